@@ -1,0 +1,35 @@
+# The front door: make dll, make test, make demo, make bench.
+# Each target installs what it is missing first (scripts/setup.sh).
+JOBS ?= $(shell nproc)
+B := build
+
+.PHONY: all setup dll native test demo bench clean
+
+all: dll
+
+setup:
+	@bash scripts/setup.sh
+
+dll: setup
+	@cmake -S . -B $(B)/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(B)/win32 -j $(JOBS)
+
+native: setup
+	@cmake -S . -B $(B)/native -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i686.cmake -DQV_SANITIZE=ON -DQV_WIN32_DIR=$(CURDIR)/$(B)/win32 >/dev/null
+	@cmake --build $(B)/native -j $(JOBS)
+
+test: dll native
+	@bash scripts/with-xvfb.sh bash scripts/run-tests.sh $(CURDIR)/$(B) $(JOBS)
+
+demo: dll
+	@mkdir -p $(B)/demo
+	@bash scripts/demo.sh $(CURDIR)/$(B)
+
+bench:
+	@bash scripts/setup.sh bench
+	@cmake -S . -B $(B)/bench -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i686.cmake -DCMAKE_BUILD_TYPE=Release -DQV_SANITIZE=OFF -DQV_BENCH=ON >/dev/null
+	@cmake --build $(B)/bench -j $(JOBS)
+	@$(B)/bench/qv_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+clean:
+	rm -rf $(B)

@@ -1,0 +1,63 @@
+# The native Linux build: the same sources with g++ -m32, the native test
+# suite against a recording fake of the platform, the Windows suite under
+# Wine, and the benchmarks.
+option(QV_SANITIZE "AddressSanitizer and UndefinedBehaviorSanitizer, and fault injection" ON)
+option(QV_BENCH "build the benchmarks" OFF)
+set(QV_WIN32_DIR "" CACHE PATH "build folder of the cross build, for the Windows suite")
+
+if(NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
+  message(FATAL_ERROR "configure the native build with -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i686.cmake")
+endif()
+if(QV_SANITIZE)
+  set(qv_san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${qv_san})
+  add_link_options(${qv_san})
+endif()
+
+add_library(qv_pix8_native STATIC ${QV_PORTABLE_SOURCES})
+target_compile_options(qv_pix8_native PRIVATE ${QV_LIB_FLAGS})
+target_include_directories(qv_pix8_native PUBLIC ${CMAKE_SOURCE_DIR}/src)
+if(QV_SANITIZE)
+  target_compile_definitions(qv_pix8_native PUBLIC QV_FAULT_INJECTION)
+endif()
+
+file(GLOB QV_FAKE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fake/*.cpp)
+add_library(qv_plat_fake STATIC ${QV_FAKE_SOURCES})
+target_include_directories(qv_plat_fake PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests/fake)
+
+enable_testing()
+if(NOT QV_BENCH)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+  file(GLOB QV_NATIVE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*.cpp)
+  add_executable(native_suite ${QV_NATIVE_TESTS})
+  target_compile_options(native_suite PRIVATE ${QV_TARGET_FLAGS} -Wall -Wextra)
+  target_include_directories(native_suite PRIVATE ${CMAKE_SOURCE_DIR}/tests/native)
+  target_link_libraries(native_suite PRIVATE qv_pix8_native qv_plat_fake GTest::gtest)
+  include(GoogleTest)
+  gtest_discover_tests(native_suite TEST_PREFIX "native." DISCOVERY_TIMEOUT 60)
+
+  # The Windows suite: one CTest test per group file, run under Wine.
+  if(QV_WIN32_DIR)
+    set(wine_run ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
+    add_test(NAME win.prefix COMMAND ${wine_run} --init)
+    set_tests_properties(win.prefix PROPERTIES FIXTURES_SETUP wine)
+    file(GLOB qv_win_groups CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/test_*.cpp)
+    foreach(file IN LISTS qv_win_groups)
+      get_filename_component(stem ${file} NAME_WE)
+      string(REGEX REPLACE "^test_" "" group ${stem})
+      add_test(NAME win.${group}
+        COMMAND ${wine_run} ${QV_WIN32_DIR}/tests/win_suite.exe ${QV_WIN32_DIR}/qv_pix8.dll ${group})
+      set_tests_properties(win.${group} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+    endforeach()
+  endif()
+else()
+  find_package(benchmark REQUIRED)
+  file(GLOB QV_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+  add_executable(qv_bench ${QV_BENCH_SOURCES})
+  target_compile_options(qv_bench PRIVATE ${QV_TARGET_FLAGS})
+  target_include_directories(qv_bench PRIVATE ${CMAKE_SOURCE_DIR}/bench)
+  target_link_libraries(qv_bench PRIVATE qv_pix8_native qv_plat_fake benchmark::benchmark)
+endif()

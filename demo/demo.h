@@ -1,0 +1,41 @@
+/* demo.h: the demo host, a small host program of ours that loads the DLL,
+ * draws a scene into an 8-bit screen and writes it to a PNG.
+ *
+ * Each part of the scene is a step in a file of its own, registered with
+ * DEMO_STEP(order, name) and run in order on one 640 x 480 screen. */
+#ifndef QV_DEMO_H
+#define QV_DEMO_H
+
+#include <stdint.h>
+
+#include <windows.h>
+
+#include "host/screen.h"
+
+typedef int32_t(__stdcall *qv_command)(int32_t, int32_t, int32_t, int32_t);
+
+/* qv: the command of that name, resolved from the DLL as a host does. */
+qv_command qv(const char *name);
+
+struct demo_screen {
+    screen_rec rec;
+    HDC dc;
+    HBITMAP bitmap, old_bitmap;
+    HWND window;            /* 0 when the demo runs without one */
+    RGBQUAD colours[256];   /* the host's colour table: rec.pal_table */
+};
+
+/* demo_set_colours: the host installs colours in its table and in the DIB. */
+void demo_set_colours(demo_screen *s, const RGBQUAD *colours);
+
+typedef void (*demo_step_fn)(demo_screen *s);
+int register_demo_step(int order, const char *name, demo_step_fn fn);
+
+#define DEMO_STEP(order, name)                                                                               \
+    static void name(demo_screen *s);                                                                        \
+    static const int name##_registered = register_demo_step(order, #name, name);                              \
+    static void name(demo_screen *s)
+
+static inline int32_t as_word(const void *p) { return (int32_t)(uintptr_t)p; }
+
+#endif

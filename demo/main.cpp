@@ -1,0 +1,99 @@
+/* main.cpp: the demo host. Usage: demo_host DLL OUTDIR */
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+
+#include "demo.h"
+#include "png.h"
+
+namespace {
+struct demo_step {
+    int order;
+    const char *name;
+    demo_step_fn fn;
+};
+demo_step steps[64];
+int step_count;
+HMODULE dll;
+}
+
+int register_demo_step(int order, const char *name, demo_step_fn fn)
+{
+    if (step_count < 64)
+        steps[step_count++] = {order, name, fn};
+    return 1;
+}
+
+qv_command qv(const char *name)
+{
+    char decorated[64];
+    snprintf(decorated, sizeof decorated, "_%s@16", name);
+    qv_command c = (qv_command)(void *)GetProcAddress(dll, decorated);
+    if (!c) {
+        printf("demo: the DLL has no %s\n", decorated);
+        ExitProcess(1);
+    }
+    return c;
+}
+
+void demo_set_colours(demo_screen *s, const RGBQUAD *colours)
+{
+    memcpy(s->colours, colours, sizeof s->colours);
+    SetDIBColorTable(s->dc, 0, 256, s->colours);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        printf("usage: demo_host DLL OUTDIR\n");
+        return 2;
+    }
+    dll = LoadLibraryA(argv[1]);
+    if (!dll) {
+        printf("demo: cannot load %s (error %lu)\n", argv[1], GetLastError());
+        return 1;
+    }
+    const int w = 640, h = 480;
+    static demo_screen s;
+    struct {
+        BITMAPINFOHEADER h;
+        RGBQUAD c[256];
+    } bmi = {};
+    bmi.h.biSize = sizeof bmi.h;
+    bmi.h.biWidth = w;
+    bmi.h.biHeight = h;
+    bmi.h.biPlanes = 1;
+    bmi.h.biBitCount = 8;
+    bmi.h.biClrUsed = 256;
+    s.dc = CreateCompatibleDC(nullptr);
+    void *bits = nullptr;
+    s.bitmap = CreateDIBSection(s.dc, (BITMAPINFO *)&bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!s.bitmap) {
+        printf("demo: no DIB section\n");
+        return 1;
+    }
+    s.old_bitmap = (HBITMAP)SelectObject(s.dc, s.bitmap);
+    s.rec.width = w;
+    s.rec.height = h;
+    s.rec.pal_mode = 1;
+    s.rec.mem_dc = (plat_handle)(uintptr_t)s.dc;
+    s.rec.bits = (uint8_t *)bits;
+    s.rec.pal_table = (uint8_t *)s.colours;
+
+    std::stable_sort(steps, steps + step_count, [](const demo_step &a, const demo_step &b) { return a.order < b.order; });
+    for (int i = 0; i < step_count; i++) {
+        steps[i].fn(&s);
+        GdiFlush();
+    }
+    char path[MAX_PATH];
+    snprintf(path, sizeof path, "%s/showcase.png", argv[2]);
+    // Bottom-up rows: the top row is the last in memory.
+    const uint8_t *top = s.rec.bits + (size_t)w * (h - 1);
+    if (!write_png_indexed(path, w, h, top, -w, s.colours)) {
+        printf("demo: cannot write %s\n", path);
+        return 1;
+    }
+    printf("demo: wrote %s (%d x %d, 8-bit)\n", path, w, h);
+    return 0;
+}

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# demo.sh BUILD: runs the demo host under Wine (inside Xvfb when there is no
+# display) and reports where its pictures went.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=$1
+out="$build/demo"
+mkdir -p "$out"
+if [ -n "${DISPLAY:-}" ]; then export QV_USE_DISPLAY=1; fi
+rc=0
+bash "$here/scripts/with-xvfb.sh" bash -c '
+  bash "$1/scripts/wine-run.sh" "$2/win32/demo/demo_host.exe" "$2/win32/qv_pix8.dll" "$3"
+  rc=$?
+  bash "$1/scripts/wine-run.sh" --stop
+  exit $rc' demo "$here" "$build" "$out" || rc=$?
+exit $rc

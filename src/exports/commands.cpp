@@ -1,0 +1,15 @@
+/* commands.cpp: the exported wrappers. Each one turns its words into the
+ * arguments of an internal routine; words a command does not use are never
+ * read, so an ignored word may hold anything. */
+#include "commands.h"
+
+#include "../draw/pixel.h"
+#include "../host/screen.h"
+
+QV_COMMAND(qv_pget8)
+{
+    (void)w4;
+    return pget8(word_screen(w1), w2, w3);
+}
+
+QV_COMMAND(qv_pset8) { return pset8(word_screen(w1), w2, w3, w4); }

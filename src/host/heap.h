@@ -1,0 +1,22 @@
+/* heap.h: the library's only way to the C heap.
+ *
+ * Every block of the library comes from malloc, calloc and realloc through
+ * these routines, so that the native tests can make one chosen allocation
+ * fail and watch what a command does then. */
+#ifndef QV_HOST_HEAP_H
+#define QV_HOST_HEAP_H
+
+#include <stddef.h>
+
+void *heap_alloc(size_t n);
+void *heap_zalloc(size_t n);
+void *heap_resize(void *p, size_t n);
+void heap_free(void *p);
+
+#ifdef QV_FAULT_INJECTION
+/* Calls left to succeed before one allocation fails; -1 never fails.
+ * After the failing call it returns to -1. */
+extern int heap_fail_countdown;
+#endif
+
+#endif

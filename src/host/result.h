@@ -1,0 +1,14 @@
+/* result.h: the result convention.
+ *
+ * A command hands back a value by returning its negation: 0 for plain
+ * success, -code for an error, -index for a reported palette index. */
+#ifndef QV_HOST_RESULT_H
+#define QV_HOST_RESULT_H
+
+#include <stdint.h>
+
+/* report: the result that hands value v back to the host. Done in unsigned
+ * arithmetic so that no value, however large, overflows. */
+static inline int32_t report(int32_t v) { return (int32_t)(0u - (uint32_t)v); }
+
+#endif

@@ -1,0 +1,127 @@
+/* plat_fake.cpp: the recording platform of the native tests. */
+#include "plat_fake.h"
+
+#include <string.h>
+
+fake_platform fake;
+
+void fake_reset() { fake = fake_platform(); }
+
+std::vector<std::string> fake_names()
+{
+    std::vector<std::string> names;
+    for (const fake_call &c : fake.log)
+        names.push_back(c.name);
+    return names;
+}
+
+static void note(const char *name, std::vector<uint32_t> args) { fake.log.push_back({name, std::move(args)}); }
+
+static uint32_t addr(const void *p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+
+plat_handle plat_get_dc(plat_handle window)
+{
+    plat_handle dc = fake.next_handle++;
+    note("GetDC", {window, dc});
+    return dc;
+}
+
+int32_t plat_release_dc(plat_handle window, plat_handle dc)
+{
+    note("ReleaseDC", {window, dc});
+    return 1;
+}
+
+int32_t plat_fill_rect(plat_handle dc, const plat_rect *r, plat_handle brush)
+{
+    note("FillRect", {dc, static_cast<uint32_t>(r->left), static_cast<uint32_t>(r->top),
+                      static_cast<uint32_t>(r->right), static_cast<uint32_t>(r->bottom), brush});
+    fake.filled.push_back(*r);
+    return 1;
+}
+
+plat_handle plat_get_active_window(void)
+{
+    note("GetActiveWindow", {});
+    return fake.active_window;
+}
+
+int32_t plat_show_window(plat_handle window, int32_t cmd)
+{
+    note("ShowWindow", {window, static_cast<uint32_t>(cmd)});
+    return 1;
+}
+
+int32_t plat_update_window(plat_handle window)
+{
+    note("UpdateWindow", {window});
+    return 1;
+}
+
+int32_t plat_set_window_long(plat_handle window, int32_t index, int32_t value)
+{
+    note("SetWindowLongA", {window, static_cast<uint32_t>(index), static_cast<uint32_t>(value)});
+    return 0;
+}
+
+plat_handle plat_select_palette(plat_handle dc, plat_handle palette, int32_t force_background)
+{
+    plat_handle previous = fake.selected_palette[dc];
+    fake.selected_palette[dc] = palette;
+    note("SelectPalette", {dc, palette, static_cast<uint32_t>(force_background), previous});
+    return previous;
+}
+
+uint32_t plat_realize_palette(plat_handle dc)
+{
+    note("RealizePalette", {dc});
+    return 0;
+}
+
+int32_t plat_delete_object(plat_handle object)
+{
+    note("DeleteObject", {object});
+    return 1;
+}
+
+uint32_t plat_set_dib_color_table(plat_handle dc, uint32_t start, uint32_t count, const void *rgbquads)
+{
+    note("SetDIBColorTable", {dc, start, count, addr(rgbquads)});
+    const uint8_t *p = static_cast<const uint8_t *>(rgbquads);
+    fake.color_tables.emplace_back(p, p + 4 * count);
+    return count;
+}
+
+plat_handle plat_create_palette(const plat_logpalette *palette)
+{
+    plat_handle h = fake.next_handle++;
+    note("CreatePalette", {addr(palette), palette->version, palette->count, h});
+    const uint8_t *p = reinterpret_cast<const uint8_t *>(palette);
+    fake.created_palettes.emplace_back(p, p + 4 + 4 * palette->count);
+    return h;
+}
+
+int32_t plat_bit_blt(plat_handle dst, int32_t x, int32_t y, int32_t cx, int32_t cy, plat_handle src, int32_t sx,
+                     int32_t sy, uint32_t rop)
+{
+    note("BitBlt", {dst, static_cast<uint32_t>(x), static_cast<uint32_t>(y), static_cast<uint32_t>(cx),
+                    static_cast<uint32_t>(cy), src, static_cast<uint32_t>(sx), static_cast<uint32_t>(sy), rop});
+    return 1;
+}
+
+plat_handle plat_create_solid_brush(uint32_t colorref)
+{
+    plat_handle h = fake.next_handle++;
+    note("CreateSolidBrush", {colorref, h});
+    return h;
+}
+
+static int32_t run_dialog(const char *name, plat_ofn *ofn)
+{
+    note(name, {addr(ofn)});
+    return fake.dialog ? fake.dialog(ofn) : 0;
+}
+
+int32_t plat_get_open_file_name(plat_ofn *ofn) { return run_dialog("GetOpenFileNameA", ofn); }
+
+int32_t plat_get_save_file_name(plat_ofn *ofn) { return run_dialog("GetSaveFileNameA", ofn); }

@@ -1,0 +1,41 @@
+/* plat_fake.h: a recording stand-in for the Win32 side of the platform
+ * boundary, for the native tests. Every call is logged with its arguments;
+ * handles are made up, and palettes selected into a DC are tracked so that
+ * SelectPalette answers with the palette it replaced. */
+#ifndef QV_TESTS_PLAT_FAKE_H
+#define QV_TESTS_PLAT_FAKE_H
+
+#include <stdint.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/plat.h"
+
+struct fake_call {
+    std::string name;
+    std::vector<uint32_t> args;
+};
+
+struct fake_platform {
+    std::vector<fake_call> log;
+    plat_handle next_handle = 0x1000;          /* handles made by create calls */
+    plat_handle active_window = 0;             /* what GetActiveWindow answers */
+    std::map<plat_handle, plat_handle> selected_palette; /* per DC */
+    std::vector<std::vector<uint8_t>> created_palettes;  /* LOGPALETTE bytes, in order */
+    std::vector<std::vector<uint8_t>> color_tables;      /* SetDIBColorTable entries, in order */
+    std::vector<plat_rect> filled;                       /* FillRect rectangles, in order */
+    std::function<int32_t(plat_ofn *)> dialog;           /* GetOpen/SaveFileNameA; 0 when unset */
+};
+
+extern fake_platform fake;
+
+/* fake_reset: an empty log and fresh fake state. */
+void fake_reset();
+
+/* fake_names: the names of the logged calls, in order. */
+std::vector<std::string> fake_names();
+
+#endif
