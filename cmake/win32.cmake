@@ -54,3 +54,18 @@ target_link_libraries(win_linked PRIVATE ${CMAKE_BINARY_DIR}/libqv_pix8.dll.a ve
 add_dependencies(win_linked qv_pix8)
 add_custom_command(TARGET win_linked POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:qv_pix8> ${CMAKE_BINARY_DIR}/tests/qv_pix8.dll)
+
+# make dist: the package a host author downloads.
+set(QV_DIST_NAME qv_pix8-${PROJECT_VERSION})
+set(QV_DIST_DIR ${CMAKE_BINARY_DIR}/../dist)
+add_custom_target(dist
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${QV_DIST_DIR}/${QV_DIST_NAME}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QV_DIST_DIR}/${QV_DIST_NAME}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:qv_pix8> ${CMAKE_BINARY_DIR}/libqv_pix8.dll.a
+          ${CMAKE_BINARY_DIR}/qv_pix8.def ${CMAKE_SOURCE_DIR}/include/qv_pix8.h
+          ${CMAKE_SOURCE_DIR}/docs/commands.md ${QV_DIST_DIR}/${QV_DIST_NAME}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/host-readme.txt ${QV_DIST_DIR}/${QV_DIST_NAME}/README.txt
+  COMMAND ${CMAKE_COMMAND} -E chdir ${QV_DIST_DIR}
+          ${CMAKE_COMMAND} -E tar cf ${QV_DIST_NAME}.zip --format=zip ${QV_DIST_NAME}
+  DEPENDS qv_pix8
+  COMMENT "build/dist/${QV_DIST_NAME}.zip")
