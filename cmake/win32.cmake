@@ -27,7 +27,7 @@ function(qv_win_host target)
   target_compile_options(${target} PRIVATE ${QV_TARGET_FLAGS} -Wall -Wextra)
   target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated ${CMAKE_SOURCE_DIR}/tests/win ${CMAKE_SOURCE_DIR}/src)
   target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
-  target_link_libraries(${target} PRIVATE gdi32 user32 comdlg32 version)
+  target_link_libraries(${target} PRIVATE gdi32 user32 comdlg32 version psapi)
   add_dependencies(${target} qv_pix8)
 endfunction()
 
