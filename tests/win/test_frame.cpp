@@ -86,8 +86,15 @@ WIN_TEST(every_command_keeps_the_calling_form)
         const char *name;
         int32_t w1, w2, w3, w4;
     } calls[] = {
+        {"qv_btncfg", 3, 0, 0, 0},
+        {"qv_btnchk", 0, -5, -5, 0},
+        {"qv_dialog", 0, 2, 0, 0},
+        {"qv_dialog_setprm", 3, 0, 0, 0},
+        {"qv_invbtn", scr, 1, 1, 0},
         {"qv_pget8", scr, 1, 1, 0},
         {"qv_pset8", scr, 1, 1, 7},
+        {"qv_show_win", scr, 2, 0, 0},
+        {"qv_tscreen", scr, 2, 0, 0},
     };
     for (const auto &x : qv_export_list) {
         bool found = false;
