@@ -273,6 +273,7 @@ struct dialog_script {
     char title[600];
     int type_count;
     char types[4][64];
+    char patterns[4][64];
 };
 
 struct find_ctx {
@@ -328,6 +329,16 @@ DWORD WINAPI drive_dialog(LPVOID p)
     for (int i = 0; i < n && i < 4; i++)
         if (send_bounded(types, CB_GETLBTEXTLEN, i, 0) < (LRESULT)sizeof s->types[i])
             send_bounded(types, CB_GETLBTEXT, i, (LPARAM)s->types[i]);
+    /* The dialog runs in this process and keeps each item's pattern, as a
+       wide string, in the item's data. */
+    for (int i = 0; i < n && i < 4; i++) {
+        const LRESULT d = send_bounded(types, CB_GETITEMDATA, i, 0);
+        const wchar_t *w = (const wchar_t *)d;
+        if (d == 0 || d == -1 || IsBadReadPtr(w, sizeof(wchar_t)))
+            continue;
+        for (int k = 0; k < 63 && !IsBadReadPtr(w + k, sizeof(wchar_t)) && w[k]; k++)
+            s->patterns[i][k] = (char)w[k];
+    }
     if (s->type_name) {
         send_bounded(GetDlgItem(dlg, 0x47C), WM_SETTEXT, 0, (LPARAM)s->type_name);
         PostMessageA(dlg, WM_COMMAND, IDOK, 0);
@@ -439,7 +450,9 @@ WIN_TEST(open_dialog_lists_the_filter_and_hands_back_the_path)
     CHECK(strcmp(s.title, "qv open test") == 0);
     CHECK_EQ(s.type_count, 2);
     CHECK(strcmp(s.types[0], "Bitmaps") == 0);
+    CHECK(strcmp(s.patterns[0], "*.bmp") == 0);
     CHECK(strcmp(s.types[1], "All files") == 0);
+    CHECK(strcmp(s.patterns[1], "*.*") == 0);
     if (!f.path_is(path, "pick.bmp")) {
         printf("      path %s\n", path);
         CHECK(f.path_is(path, "pick.bmp"));
@@ -468,6 +481,7 @@ WIN_TEST(directory_and_title_stay_while_the_filter_is_used_up)
     f.restore_cwd();
     CHECK_EQ(first.type_count, 1);
     CHECK(strcmp(first.types[0], "Texts") == 0);
+    CHECK(strcmp(first.patterns[0], "*.txt") == 0);
 
     /* nothing set again: same title, same start directory, no filter */
     dialog_script second = {};
@@ -497,7 +511,9 @@ WIN_TEST(two_filter_texts_list_the_pairs_of_the_whole_buffer)
     CHECK(s.found && s.closed);
     CHECK_EQ(s.type_count, 2);
     CHECK(strcmp(s.types[0], "A") == 0);
+    CHECK(strcmp(s.patterns[0], "*.a") == 0);
     CHECK(strcmp(s.types[1], "GH") == 0);
+    CHECK(strcmp(s.patterns[1], "*.x") == 0);
 }
 
 WIN_TEST(save_dialog_asks_before_overwriting)
@@ -557,6 +573,7 @@ WIN_TEST(other_dialog_modes_show_nothing_and_keep_the_filter)
     CHECK(strcmp(s.title, "qv no dialog") == 0);
     CHECK_EQ(s.type_count, 1);
     CHECK(strcmp(s.types[0], "Only") == 0);
+    CHECK(strcmp(s.patterns[0], "*.q") == 0);
 }
 
 WIN_TEST(an_overlong_title_is_cut_to_its_buffer)
