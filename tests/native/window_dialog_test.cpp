@@ -266,3 +266,16 @@ TEST(DialogStrings, ShortTextsLeaveTheBytesBehindTheirNul)
     EXPECT_STREQ(dlg_title, "short");
     EXPECT_STREQ(dlg_filter, "two");
 }
+
+TEST(Dialog, AFreshLoadHandsOverEmptyStrings)
+{
+    bool empty = false;
+    fake.dialog = [&](plat_ofn *ofn) {
+        empty = ofn->initial_dir && ofn->initial_dir[0] == 0 && ofn->title && ofn->title[0] == 0 && ofn->filter &&
+                ofn->filter[0] == 0;
+        return 0;
+    };
+    host_path out;
+    EXPECT_EQ(qv_dialog(0, 0, 0, out.word()), 0);
+    EXPECT_TRUE(empty);
+}
