@@ -425,6 +425,24 @@ struct dialog_folder {
 
 void set_string(int32_t which, const char *text) { CHECK_EQ(cmd("qv_dialog_setprm", which, as_word(text), 0, 0), 0); }
 
+/* check_types: the dialog listed exactly these display texts and patterns. */
+void check_types(const dialog_script &s, std::initializer_list<const char *> pairs, int line)
+{
+    const int n = (int)pairs.size() / 2;
+    bool same = s.type_count == n;
+    int i = 0;
+    for (const char *const *p = pairs.begin(); same && p != pairs.end(); p += 2, i++)
+        same = strcmp(s.types[i], p[0]) == 0 && strcmp(s.patterns[i], p[1]) == 0;
+    if (same)
+        return;
+    char m[512];
+    int at = snprintf(m, sizeof m, "file types: got %d:", s.type_count);
+    for (int k = 0; k < s.type_count && k < 4 && at < 400; k++)
+        at += snprintf(m + at, sizeof m - at, " [%s|%s]", s.types[k], s.patterns[k]);
+    snprintf(m + at, sizeof m - at, ", expected %d", n);
+    win_fail(__FILE__, line, m);
+}
+
 bool none_left(const char *path, char fill)
 {
     for (int i = 0; i < 260; i++)
@@ -448,11 +466,7 @@ WIN_TEST(open_dialog_lists_the_filter_and_hands_back_the_path)
     f.restore_cwd();
     CHECK(s.found && s.closed);
     CHECK(strcmp(s.title, "qv open test") == 0);
-    CHECK_EQ(s.type_count, 2);
-    CHECK(strcmp(s.types[0], "Bitmaps") == 0);
-    CHECK(strcmp(s.patterns[0], "*.bmp") == 0);
-    CHECK(strcmp(s.types[1], "All files") == 0);
-    CHECK(strcmp(s.patterns[1], "*.*") == 0);
+    check_types(s, {"Bitmaps", "*.bmp", "All files", "*.*"}, __LINE__);
     if (!f.path_is(path, "pick.bmp")) {
         printf("      path %s\n", path);
         CHECK(f.path_is(path, "pick.bmp"));
@@ -479,9 +493,7 @@ WIN_TEST(directory_and_title_stay_while_the_filter_is_used_up)
     dialog_script first = {};
     CHECK_EQ(run_dialog(0, path, &first), 0);
     f.restore_cwd();
-    CHECK_EQ(first.type_count, 1);
-    CHECK(strcmp(first.types[0], "Texts") == 0);
-    CHECK(strcmp(first.patterns[0], "*.txt") == 0);
+    check_types(first, {"Texts", "*.txt"}, __LINE__);
 
     /* nothing set again: same title, same start directory, no filter */
     dialog_script second = {};
@@ -490,7 +502,7 @@ WIN_TEST(directory_and_title_stay_while_the_filter_is_used_up)
     f.restore_cwd();
     CHECK(second.found && second.closed);
     CHECK(strcmp(second.title, "qv kept test") == 0);
-    CHECK_EQ(second.type_count, 0);
+    check_types(second, {}, __LINE__);
     if (!f.path_is(path, "keep.txt")) {
         printf("      path %s\n", path);
         CHECK(f.path_is(path, "keep.txt"));
@@ -509,11 +521,7 @@ WIN_TEST(two_filter_texts_list_the_pairs_of_the_whole_buffer)
     CHECK_EQ(run_dialog(0, path, &s), 0);
     f.restore_cwd();
     CHECK(s.found && s.closed);
-    CHECK_EQ(s.type_count, 2);
-    CHECK(strcmp(s.types[0], "A") == 0);
-    CHECK(strcmp(s.patterns[0], "*.a") == 0);
-    CHECK(strcmp(s.types[1], "GH") == 0);
-    CHECK(strcmp(s.patterns[1], "*.x") == 0);
+    check_types(s, {"A", "*.a", "GH", "*.x"}, __LINE__);
 }
 
 WIN_TEST(save_dialog_asks_before_overwriting)
@@ -571,9 +579,7 @@ WIN_TEST(other_dialog_modes_show_nothing_and_keep_the_filter)
     f.restore_cwd();
     CHECK(s.found && s.closed);
     CHECK(strcmp(s.title, "qv no dialog") == 0);
-    CHECK_EQ(s.type_count, 1);
-    CHECK(strcmp(s.types[0], "Only") == 0);
-    CHECK(strcmp(s.patterns[0], "*.q") == 0);
+    check_types(s, {"Only", "*.q"}, __LINE__);
 }
 
 WIN_TEST(an_overlong_title_is_cut_to_its_buffer)
