@@ -148,6 +148,56 @@ WIN_TEST(button_paints_the_dib_and_shows_in_the_window_at_the_view_offset)
     dib_screen_free(&s);
 }
 
+/* A window with a DC of its own keeps what is selected into it between
+ * GetDC calls, so it shows whether the screen's palette was put back. */
+WIN_TEST(button_with_a_palette_puts_the_window_palette_back)
+{
+    static bool registered;
+    if (!registered) {
+        WNDCLASSA c = {};
+        c.style = CS_OWNDC;
+        c.lpfnWndProc = DefWindowProcA;
+        c.hInstance = GetModuleHandleA(nullptr);
+        c.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+        c.lpszClassName = "qv_window_test_owndc";
+        registered = RegisterClassA(&c) != 0;
+    }
+    HWND w = CreateWindowExA(0, "qv_window_test_owndc", "qv own dc", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 240,
+                             180, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    CHECK(w != nullptr);
+    UpdateWindow(w);
+    pump_messages(50);
+    dib_screen s;
+    CHECK(dib_screen_make(&s, 64, 48));
+    struct {
+        WORD version, count;
+        PALETTEENTRY e[256];
+    } lp = {0x300, 256, {}};
+    for (int i = 0; i < 256; i++)
+        lp.e[i] = PALETTEENTRY{(BYTE)i, (BYTE)i, (BYTE)i, 0};
+    HPALETTE pal = CreatePalette((LOGPALETTE *)&lp);
+    fresh_buttons();
+    s.rec.window = (plat_handle)(uintptr_t)w;
+    s.rec.redraw = 1;
+    s.rec.pal_handle = (plat_handle)(uintptr_t)pal;
+    s.rec.fore_color = RGB(77, 77, 77);
+    HDC own = GetDC(w);
+    HGDIOBJ before = GetCurrentObject(own, OBJ_PAL);
+    ReleaseDC(w, own);
+    CHECK(before != (HGDIOBJ)pal);
+    CHECK_EQ(cmd("qv_invbtn", as_word(&s.rec), 20, 10, 0), 0);
+    own = GetDC(w);
+    CHECK(GetCurrentObject(own, OBJ_PAL) == before);
+    CHECK_EQ(GetPixel(own, 20, 10), RGB(0, 0, 0));
+    CHECK_EQ(GetPixel(own, 30, 20), RGB(77, 77, 77));
+    ReleaseDC(w, own);
+    CHECK_EQ(GetObjectType(pal), OBJ_PAL); /* the screen's palette is the host's */
+    DeleteObject((HBRUSH)(uintptr_t)s.rec.brush);
+    DestroyWindow(w);
+    DeleteObject(pal);
+    dib_screen_free(&s);
+}
+
 WIN_TEST(hit_test_answers_for_the_active_window_only)
 {
     HWND a = make_window(10, 10), b = make_window(300, 10);
