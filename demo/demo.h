@@ -28,6 +28,14 @@ struct demo_screen {
 /* demo_set_colours: the host installs colours in its table and in the DIB. */
 void demo_set_colours(demo_screen *s, const RGBQUAD *colours);
 
+/* demo_window_open: a real window that shows the screen, which the record
+ * then names, with redraw on. False when Windows refuses. */
+bool demo_window_open(demo_screen *s);
+
+/* demo_window_capture: writes what the window shows as a PNG; the number of
+ * pixels that differ from the screen's colours, or -1 on failure. */
+int demo_window_capture(demo_screen *s, const char *path);
+
 typedef void (*demo_step_fn)(demo_screen *s);
 int register_demo_step(int order, const char *name, demo_step_fn fn);
 

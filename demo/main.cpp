@@ -80,6 +80,10 @@ int main(int argc, char **argv)
     s.rec.mem_dc = (plat_handle)(uintptr_t)s.dc;
     s.rec.bits = (uint8_t *)bits;
     s.rec.pal_table = (uint8_t *)s.colours;
+    if (!demo_window_open(&s)) {
+        printf("demo: no window\n");
+        return 1;
+    }
 
     std::stable_sort(steps, steps + step_count, [](const demo_step &a, const demo_step &b) { return a.order < b.order; });
     for (int i = 0; i < step_count; i++) {
@@ -95,5 +99,13 @@ int main(int argc, char **argv)
         return 1;
     }
     printf("demo: wrote %s (%d x %d, 8-bit)\n", path, w, h);
+    snprintf(path, sizeof path, "%s/window.png", argv[2]);
+    const int differing = demo_window_capture(&s, path);
+    if (differing < 0) {
+        printf("demo: cannot write %s\n", path);
+        return 1;
+    }
+    printf("demo: wrote %s, the window read back (%d pixels differ from the screen)\n", path, differing);
+    DestroyWindow(s.window);
     return 0;
 }

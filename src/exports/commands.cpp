@@ -5,6 +5,38 @@
 
 #include "../draw/pixel.h"
 #include "../host/screen.h"
+#include "../window/buttons.h"
+#include "../window/dialog.h"
+#include "../window/window_style.h"
+
+QV_COMMAND(qv_btncfg) { return btncfg(w1, w2, w3, w4); }
+
+QV_COMMAND(qv_btnchk)
+{
+    (void)w1;
+    (void)w4;
+    return btnchk(w2, w3);
+}
+
+QV_COMMAND(qv_dialog)
+{
+    (void)w1;
+    (void)w3;
+    return dialog(w2, word_ptr<char>(w4));
+}
+
+QV_COMMAND(qv_dialog_setprm)
+{
+    (void)w3;
+    (void)w4;
+    return dialog_setprm(w1, word_ptr<const char>(w2));
+}
+
+QV_COMMAND(qv_invbtn)
+{
+    (void)w4;
+    return invbtn(word_screen(w1), w2, w3);
+}
 
 QV_COMMAND(qv_pget8)
 {
@@ -13,3 +45,17 @@ QV_COMMAND(qv_pget8)
 }
 
 QV_COMMAND(qv_pset8) { return pset8(word_screen(w1), w2, w3, w4); }
+
+QV_COMMAND(qv_show_win)
+{
+    (void)w3;
+    (void)w4;
+    return show_win(word_screen(w1), w2);
+}
+
+QV_COMMAND(qv_tscreen)
+{
+    (void)w3;
+    (void)w4;
+    return tscreen(word_screen(w1), w2);
+}

@@ -7,7 +7,14 @@
 
 #define QV_COMMAND(name) extern "C" int32_t QV_CALL name(qv_word w1, qv_word w2, qv_word w3, qv_word w4)
 
+QV_COMMAND(qv_btncfg);
+QV_COMMAND(qv_btnchk);
+QV_COMMAND(qv_dialog);
+QV_COMMAND(qv_dialog_setprm);
+QV_COMMAND(qv_invbtn);
 QV_COMMAND(qv_pget8);
 QV_COMMAND(qv_pset8);
+QV_COMMAND(qv_show_win);
+QV_COMMAND(qv_tscreen);
 
 #endif

@@ -116,9 +116,28 @@ plat_handle plat_create_solid_brush(uint32_t colorref)
     return h;
 }
 
+/* The list is read as the platform reads it, string by string up to the
+ * empty one, but never beyond the 32768 bytes of the library's filter. */
+static std::vector<std::string> filter_list(const char *p)
+{
+    std::vector<std::string> items;
+    size_t at = 0;
+    const size_t limit = 32768;
+    while (p && at < limit && p[at] != 0) {
+        size_t n = strnlen(p + at, limit - at);
+        items.emplace_back(p + at, n);
+        at += n + 1;
+    }
+    if (at >= limit)
+        items.push_back("<no end inside the buffer>");
+    return items;
+}
+
 static int32_t run_dialog(const char *name, plat_ofn *ofn)
 {
     note(name, {addr(ofn)});
+    fake.dialogs.push_back(*ofn);
+    fake.filter_lists.push_back(filter_list(ofn->filter));
     return fake.dialog ? fake.dialog(ofn) : 0;
 }
 

@@ -28,6 +28,8 @@ struct fake_platform {
     std::vector<std::vector<uint8_t>> color_tables;      /* SetDIBColorTable entries, in order */
     std::vector<plat_rect> filled;                       /* FillRect rectangles, in order */
     std::function<int32_t(plat_ofn *)> dialog;           /* GetOpen/SaveFileNameA; 0 when unset */
+    std::vector<plat_ofn> dialogs;                       /* each dialog's structure as handed over */
+    std::vector<std::vector<std::string>> filter_lists;  /* each dialog's filter strings, up to the empty one */
 };
 
 extern fake_platform fake;

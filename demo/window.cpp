@@ -1,0 +1,100 @@
+/* window.cpp: the demo host's window, which shows the 640 x 480 screen, and
+ * a screenshot of it read back from the window itself. */
+#include <stdio.h>
+#include <string.h>
+
+#include <vector>
+
+#include "demo.h"
+#include "png.h"
+
+namespace {
+demo_screen *shown;
+
+LRESULT CALLBACK screen_proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    if (m == WM_PAINT && shown) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        BitBlt(dc, 0, 0, shown->rec.width, shown->rec.height, shown->dc, shown->rec.view_x, shown->rec.view_y,
+               SRCCOPY);
+        EndPaint(w, &ps);
+        return 0;
+    }
+    if (m == WM_ERASEBKGND)
+        return 1; /* the screen covers the whole client area */
+    return DefWindowProcA(w, m, wp, lp);
+}
+
+void pump(DWORD ms)
+{
+    const DWORD end = GetTickCount() + ms;
+    do {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(1);
+    } while ((LONG)(end - GetTickCount()) > 0);
+}
+}
+
+bool demo_window_open(demo_screen *s)
+{
+    WNDCLASSA c = {};
+    c.lpfnWndProc = screen_proc;
+    c.hInstance = GetModuleHandleA(nullptr);
+    c.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+    c.lpszClassName = "qv_demo_screen";
+    if (!RegisterClassA(&c))
+        return false;
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    RECT r = {0, 0, s->rec.width, s->rec.height};
+    AdjustWindowRect(&r, style, FALSE);
+    shown = s;
+    s->window = CreateWindowExA(0, c.lpszClassName, "qv_pix8 demo", style | WS_VISIBLE, 0, 0, r.right - r.left,
+                                r.bottom - r.top, nullptr, nullptr, c.hInstance, nullptr);
+    if (!s->window)
+        return false;
+    s->rec.window = (plat_handle)(uintptr_t)s->window;
+    s->rec.redraw = 1;
+    UpdateWindow(s->window);
+    pump(50);
+    return true;
+}
+
+int demo_window_capture(demo_screen *s, const char *path)
+{
+    pump(100);
+    const int w = s->rec.width, h = s->rec.height, stride = (w * 3 + 3) & ~3;
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
+    bmi.bmiHeader.biWidth = w;
+    bmi.bmiHeader.biHeight = -h; /* top-down */
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 24;
+    void *bits = nullptr;
+    HDC mem = CreateCompatibleDC(nullptr);
+    HBITMAP shot = CreateDIBSection(mem, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!mem || !shot || !bits)
+        return -1;
+    HGDIOBJ old = SelectObject(mem, shot);
+    HDC wdc = GetDC(s->window);
+    BitBlt(mem, 0, 0, w, h, wdc, 0, 0, SRCCOPY);
+    ReleaseDC(s->window, wdc);
+    GdiFlush();
+    const uint8_t *px = (const uint8_t *)bits;
+    int differing = 0;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            const RGBQUAD &q = s->colours[s->rec.bits[pixel_offset(w, h, x, y)]];
+            const uint8_t *p = px + y * stride + x * 3;
+            differing += p[0] != q.rgbBlue || p[1] != q.rgbGreen || p[2] != q.rgbRed;
+        }
+    const bool written = write_png_bgr(path, w, h, px, stride);
+    SelectObject(mem, old);
+    DeleteObject(shot);
+    DeleteDC(mem);
+    return written ? differing : -1;
+}
