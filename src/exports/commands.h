@@ -7,7 +7,11 @@
 
 #define QV_COMMAND(name) extern "C" int32_t QV_CALL name(qv_word w1, qv_word w2, qv_word w3, qv_word w4)
 
+QV_COMMAND(qv_circle8);
+QV_COMMAND(qv_fill8);
+QV_COMMAND(qv_line8);
 QV_COMMAND(qv_pget8);
 QV_COMMAND(qv_pset8);
+QV_COMMAND(qv_soquare8);
 
 #endif
