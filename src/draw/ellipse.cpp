@@ -136,33 +136,17 @@ int32_t circle8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
             s->bits[pixel_offset(s->width, s->height, (int32_t)e.cx, (int32_t)(e.cy - ry))] = e.c;
     }
 
-    /* steps whose right column cx + x, or left column cx - x, is visible */
-    int64_t rlo = -e.cx, rhi = w - 1 - e.cx, llo = e.cx - w + 1, lhi = e.cx;
-    rlo = rlo < 1 ? 1 : rlo;
-    llo = llo < 1 ? 1 : llo;
-    rhi = rhi > rx ? rx : rhi;
-    lhi = lhi > rx ? rx : lhi;
-    int64_t spans[2][2] = {{rlo, rhi}, {llo, lhi}};
-    int nspans = 0;
-    if (rlo <= rhi && llo <= lhi && rlo <= lhi + 1 && llo <= rhi + 1) {
-        spans[0][0] = rlo < llo ? rlo : llo;
-        spans[0][1] = rhi > lhi ? rhi : lhi;
-        nspans = 1;
-    } else {
-        if (rlo <= rhi)
-            nspans++;
-        if (llo <= lhi) {
-            spans[nspans][0] = llo;
-            spans[nspans][1] = lhi;
-            nspans++;
-        }
-    }
+    /* the steps whose column cx + x or cx - x is on the screen: x from the
+     * nearer screen edge's distance from cx to the farther one's */
+    const int64_t lo = e.cx >= w ? e.cx - (w - 1) : e.cx < 0 ? -e.cx : 1;
+    int64_t hi = e.cx > w - 1 - e.cx ? e.cx : w - 1 - e.cx;
+    hi = hi > rx ? rx : hi;
+    if (lo > hi)
+        return 0;
     const bool small = rxry * rx < ((int64_t)1 << 32) && rxry * ry < ((int64_t)1 << 32);
-    for (int i = 0; i < nspans; i++) {
-        if (small)
-            walk<uint32_t>(e, colour < 0, rx, ry, spans[i][0], spans[i][1]);
-        else
-            walk<uint64_t>(e, colour < 0, rx, ry, spans[i][0], spans[i][1]);
-    }
+    if (small)
+        walk<uint32_t>(e, colour < 0, rx, ry, lo, hi);
+    else
+        walk<uint64_t>(e, colour < 0, rx, ry, lo, hi);
     return 0;
 }
