@@ -21,7 +21,13 @@ WIN_TEST(export_directory_lists_exactly_the_commands)
     const IMAGE_EXPORT_DIRECTORY *e = (const IMAGE_EXPORT_DIRECTORY *)(base + d.VirtualAddress);
     const unsigned want = sizeof qv_export_list / sizeof qv_export_list[0];
     CHECK_EQ(e->NumberOfNames, want);
-    CHECK_EQ(e->NumberOfFunctions, want); /* no export without a name */
+    /* no export without a name: the table spans the lowest to the highest
+     * ordinal, and the ordinals in between that no command has are empty */
+    const DWORD *functions = (const DWORD *)(base + e->AddressOfFunctions);
+    unsigned used = 0;
+    for (DWORD i = 0; i < e->NumberOfFunctions; i++)
+        used += functions[i] != 0;
+    CHECK_EQ(used, want);
     const DWORD *names = (const DWORD *)(base + e->AddressOfNames);
     const WORD *ordinals = (const WORD *)(base + e->AddressOfNameOrdinals);
     for (DWORD i = 0; i < e->NumberOfNames; i++) {
@@ -86,8 +92,12 @@ WIN_TEST(every_command_keeps_the_calling_form)
         const char *name;
         int32_t w1, w2, w3, w4;
     } calls[] = {
+        {"qv_circle8", scr, 4, 3, 5},
+        {"qv_fill8", scr, 0, 0, 9},
+        {"qv_line8", scr, 3, 2, 6},
         {"qv_pget8", scr, 1, 1, 0},
         {"qv_pset8", scr, 1, 1, 7},
+        {"qv_soquare8", scr, 5, 3, -1},
     };
     for (const auto &x : qv_export_list) {
         bool found = false;
