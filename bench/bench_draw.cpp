@@ -5,114 +5,41 @@
 #include "bench_screen.h"
 #include "exports/commands.h"
 
-static void at(bench_screen &s, int32_t x, int32_t y)
-{
-    s.rec.pos_x = x;
-    s.rec.pos_y = y;
-}
+typedef int32_t(QV_CALL *draw_command)(qv_word, qv_word, qv_word, qv_word);
 
-static void draw_line_across(benchmark::State &state)
+/* draw_case: one command from the current position (px, py) to (x, y) on a
+ * 640 x 480 screen, again and again. */
+static void draw_case(benchmark::State &state, draw_command command, int32_t px, int32_t py, int32_t x, int32_t y,
+                      int32_t colour)
 {
     bench_screen s(640, 480);
-    at(s, 0, 3);
+    s.rec.pos_x = px;
+    s.rec.pos_y = py;
     for (auto _ : state)
-        benchmark::DoNotOptimize(qv_line8(s.word(), 639, 477, (int32_t)state.iterations()));
-    state.SetItemsProcessed(state.iterations() * 639);
-}
-BENCHMARK(draw_line_across);
-
-static void draw_line_steep_xor(benchmark::State &state)
-{
-    bench_screen s(640, 480);
-    at(s, 100, 0);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(qv_line8(s.word(), 300, 479, -1));
-    state.SetItemsProcessed(state.iterations() * 479);
-}
-BENCHMARK(draw_line_steep_xor);
-
-static void draw_line_far_ends(benchmark::State &state)
-{
-    bench_screen s(640, 480);
-    at(s, -2000000000, 3);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(qv_line8(s.word(), 2000000000, 7, 9));
-    state.SetItemsProcessed(state.iterations() * 640);
-}
-BENCHMARK(draw_line_far_ends);
-
-static void draw_line_short(benchmark::State &state)
-{
-    bench_screen s(640, 480);
-    at(s, 10, 10);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(qv_line8(s.word(), 18, 13, 9));
+        benchmark::DoNotOptimize(command(s.word(), x, y, colour));
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(draw_line_short);
 
-static void draw_box(benchmark::State &state)
-{
-    bench_screen s(640, 480);
-    at(s, 20, 20);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(qv_soquare8(s.word(), 620, 460, -1));
-    state.SetItemsProcessed(state.iterations() * 2 * (600 + 440));
-}
-BENCHMARK(draw_box);
-
-static void draw_box_far_corners(benchmark::State &state)
-{
-    bench_screen s(640, 480);
-    at(s, -1000000000, -1000000000);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(qv_soquare8(s.word(), 300, 1000000000, -1));
-    state.SetItemsProcessed(state.iterations() * 480);
-}
-BENCHMARK(draw_box_far_corners);
-
-static void draw_ellipse(benchmark::State &state)
-{
-    bench_screen s(640, 480);
-    at(s, 20, 20);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(qv_circle8(s.word(), 620, 460, 7));
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(draw_ellipse);
-
-static void draw_circle_64bit(benchmark::State &state)
-{
-    bench_screen s(640, 480);
-    at(s, 320 - 3000, 240 - 3000); /* rx^3 beyond 32 bits; the screen sees its middle */
-    for (auto _ : state)
-        benchmark::DoNotOptimize(qv_circle8(s.word(), 320 + 3000, 240 + 3000, 7));
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(draw_circle_64bit);
-
-static void draw_ellipse_far_corners(benchmark::State &state)
-{
-    bench_screen s(640, 480);
-    /* corners a billion pixels away; the outline crosses the screen near
-     * the top of the box */
-    at(s, 320 - 1000000000, 100);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(qv_circle8(s.word(), 320 + 1000000000, 100 + 4, 7));
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(draw_ellipse_far_corners);
-
-static void draw_ellipse_far_axis_end(benchmark::State &state)
-{
-    bench_screen s(640, 480);
-    /* a circle of radius about a million, its left end on the screen */
-    at(s, 100, 240 - 1000000);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(qv_circle8(s.word(), 100 + 2000000, 240 + 1000000, 7));
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(draw_ellipse_far_axis_end);
+BENCHMARK_CAPTURE(draw_case, line_across, qv_line8, 0, 3, 639, 477, 9);
+BENCHMARK_CAPTURE(draw_case, line_steep_xor, qv_line8, 100, 0, 300, 479, -1);
+BENCHMARK_CAPTURE(draw_case, line_short, qv_line8, 10, 10, 18, 13, 9);
+BENCHMARK_CAPTURE(draw_case, line_far_ends, qv_line8, -2000000000, 3, 2000000000, 7, 9);
+BENCHMARK_CAPTURE(draw_case, line_far_off_screen, qv_line8, -2000000000, -5, 2000000000, -9, 9);
+BENCHMARK_CAPTURE(draw_case, box, qv_soquare8, 20, 20, 620, 460, -1);
+BENCHMARK_CAPTURE(draw_case, box_far_corners, qv_soquare8, -1000000000, -1000000000, 300, 1000000000, -1);
+BENCHMARK_CAPTURE(draw_case, ellipse, qv_circle8, 20, 20, 620, 460, 7);
+BENCHMARK_CAPTURE(draw_case, ellipse_small, qv_circle8, 100, 100, 120, 116, 7);
+/* rx^3 beyond 32 bits; the screen sees the middle of the circle */
+BENCHMARK_CAPTURE(draw_case, circle_64bit, qv_circle8, 320 - 3000, 240 - 3000, 320 + 3000, 240 + 3000, 7);
+/* corners a billion pixels away; the outline crosses the screen near the
+ * top of the box */
+BENCHMARK_CAPTURE(draw_case, ellipse_far_corners, qv_circle8, 320 - 1000000000, 100, 320 + 1000000000, 104, 7);
+/* a circle of radius a million with its left end on the screen */
+BENCHMARK_CAPTURE(draw_case, circle_far_axis_end, qv_circle8, 100, 240 - 1000000, 100 + 2000000, 240 + 1000000, 7);
+/* a circle of radius two million around the screen, which it never
+ * crosses: every column of the screen is a step, none draws */
+BENCHMARK_CAPTURE(draw_case, circle_around_the_screen, qv_circle8, 320 - 2000000, 240 - 2000000, 320 + 2000000,
+                  240 + 2000000, 7);
 
 static void fill_screen(benchmark::State &state)
 {
@@ -133,7 +60,7 @@ static void fill_comb(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         for (int32_t x = 0; x < 10000; x++) {
-            s.pixels[x] = 1;                   /* bottom row */
+            s.pixels[x] = 1;                     /* bottom row */
             s.pixels[10000 + x] = x % 2 ? 2 : 1; /* teeth */
         }
         state.ResumeTiming();

@@ -152,8 +152,7 @@ TEST(Ellipse, SkippingWalkMatchesThePlainWalk)
         const int32_t w = (int32_t)g.in(0, 30) * 2 + 1, h = (int32_t)g.in(0, 30) * 2 + 1;
         const int32_t reach = round % 3 == 0 ? 3000 : 120;
         test_screen got(w, h), want(w, h);
-        for (size_t i = 0; i < got.size(); i++)
-            got.pixels()[i] = want.pixels()[i] = (uint8_t)g.next();
+        same_noise(g, got, want);
         const int32_t px = (int32_t)g.in(-reach, reach), py = (int32_t)g.in(-reach, reach);
         const int32_t x = (int32_t)g.in(-reach, reach), y = (int32_t)g.in(-reach, reach);
         const int32_t colour = g.next() % 2 ? -(int32_t)g.in(1, 300) : (int32_t)g.in(0, 300);
@@ -185,8 +184,7 @@ TEST(Ellipse, HugeBoxesMatchThePlainWalkAtTheAxisEnds)
         const int64_t l = cx - rx, t = cy - ry;
         const int32_t colour = g.next() % 2 ? -(int32_t)g.in(1, 300) : (int32_t)g.in(0, 300);
         test_screen got(w, h), want(w, h);
-        for (size_t i = 0; i < got.size(); i++)
-            got.pixels()[i] = want.pixels()[i] = (uint8_t)g.next();
+        same_noise(g, got, want);
         const bool from_corner = g.next() % 2;
         const int32_t px = (int32_t)(from_corner ? l : l + 2 * rx), py = (int32_t)(from_corner ? t : t + 2 * ry);
         const int32_t x = (int32_t)(from_corner ? l + 2 * rx : l), y = (int32_t)(from_corner ? t + 2 * ry : t);

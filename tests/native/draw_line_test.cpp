@@ -138,8 +138,7 @@ TEST(Line, ClippedFormMatchesThePlainRule)
     for (int round = 0; round < 3000; round++) {
         const int32_t w = (int32_t)g.in(0, 20) * 2 + 1, h = (int32_t)g.in(0, 20) * 2 + 1;
         test_screen got(w, h), want(w, h);
-        for (size_t i = 0; i < got.size(); i++)
-            got.pixels()[i] = want.pixels()[i] = (uint8_t)g.next();
+        same_noise(g, got, want);
         const int32_t x0 = (int32_t)random_coordinate(g, w), y0 = (int32_t)random_coordinate(g, h);
         const int32_t x1 = (int32_t)random_coordinate(g, w), y1 = (int32_t)random_coordinate(g, h);
         const int32_t colour = (int32_t)g.next() - (int32_t)(g.next() % 2 ? 0x40000000 : 0);
@@ -194,8 +193,7 @@ TEST(Rect, MatchesFourPlainSides)
     for (int round = 0; round < 1500; round++) {
         const int32_t w = (int32_t)g.in(0, 15) * 2 + 1, h = (int32_t)g.in(0, 15) * 2 + 1;
         test_screen got(w, h), want(w, h);
-        for (size_t i = 0; i < got.size(); i++)
-            got.pixels()[i] = want.pixels()[i] = (uint8_t)g.next();
+        same_noise(g, got, want);
         const int32_t px = (int32_t)random_coordinate(g, w), py = (int32_t)random_coordinate(g, h);
         const int32_t x = (int32_t)random_coordinate(g, w), y = (int32_t)random_coordinate(g, h);
         const int32_t colour = g.next() % 2 ? -(int32_t)g.in(1, 300) : (int32_t)g.in(0, 300);

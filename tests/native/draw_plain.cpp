@@ -93,3 +93,9 @@ std::string first_difference(test_screen &got, test_screen &want)
             }
     return "";
 }
+
+void same_noise(lcg &g, test_screen &a, test_screen &b)
+{
+    for (size_t i = 0; i < a.size(); i++)
+        a.pixels()[i] = b.pixels()[i] = (uint8_t)g.next();
+}

@@ -41,4 +41,7 @@ struct lcg {
     int64_t in(int64_t lo, int64_t hi) { return lo + (int64_t)(((uint64_t)next() << 31 ^ next()) % (uint64_t)(hi - lo + 1)); }
 };
 
+/* same_noise: both screens get the same random pixels. */
+void same_noise(lcg &g, test_screen &a, test_screen &b);
+
 #endif

@@ -14,6 +14,16 @@ static int gdi_index(dib_screen *s, int x, int y)
     return -1;
 }
 
+/* count_of: how many pixels of the screen hold index v. */
+static int count_of(dib_screen *s, uint8_t v)
+{
+    int n = 0;
+    for (int y = 0; y < s->rec.height; y++)
+        for (int x = 0; x < s->rec.width; x++)
+            n += dib_at(s, x, y) == v;
+    return n;
+}
+
 static RGBQUAD distinct[256];
 
 static dib_screen *fresh(dib_screen *s, int w, int h)
@@ -52,11 +62,7 @@ WIN_TEST(xor_box_twice_restores)
     s.rec.pos_x = 1;
     s.rec.pos_y = 1;
     CHECK_EQ(cmd("qv_soquare8", scr, 4, 3, -1), 0);
-    int changed = 0;
-    for (int y = 0; y < 8; y++)
-        for (int x = 0; x < 8; x++)
-            changed += dib_at(&s, x, y) == 255;
-    CHECK_EQ(changed, 10);
+    CHECK_EQ(count_of(&s, 255), 10);
     CHECK_EQ(gdi_index(&s, 4, 3), 255);
     CHECK_EQ(dib_at(&s, 2, 2), 0);
     CHECK_EQ(cmd("qv_soquare8", scr, 4, 3, -1), 0);
@@ -72,11 +78,7 @@ WIN_TEST(ellipse_of_24_pixels)
     s.rec.pos_x = 10;
     s.rec.pos_y = 10;
     CHECK_EQ(cmd("qv_circle8", scr, 20, 16, 5), 0);
-    int drawn = 0;
-    for (int y = 0; y < 24; y++)
-        for (int x = 0; x < 32; x++)
-            drawn += dib_at(&s, x, y) == 5;
-    CHECK_EQ(drawn, 24);
+    CHECK_EQ(count_of(&s, 5), 24);
     CHECK_EQ(gdi_index(&s, 12, 10), 5);
     CHECK_EQ(gdi_index(&s, 20, 13), 5);
     CHECK_EQ(dib_at(&s, 15, 13), 0);
