@@ -9,10 +9,11 @@
  * A seed whose run is already filled is dropped: the first seed of a run
  * filled all of it and scanned both neighbouring rows over all its columns.
  * Then every run is filled once and pushes each unfilled run it touches
- * above or below once, so a fill of a region of R runs makes at most 2R + 1
- * pushes (two rows of n and n' runs touch in at most n + n' - 1 pairs). The
- * spill block therefore never exceeds twice that many seeds of 8 bytes, and
- * at least 1024.
+ * above or below once, so every seed but the first stands for a distinct
+ * pair of touching runs. Two rows of n and n' runs touch in at most
+ * n + n' - 1 pairs, so a region of R runs (R at most its pixel count) makes
+ * at most 2R + 1 pushes, and the spill block, doubling from 1024 seeds of 8
+ * bytes, never holds more than twice that many seeds.
  *
  * If the spill block cannot grow, a seed that finds no room is filled on the
  * spot with a spare index, one that no pixel of the screen holds. Once the

@@ -215,24 +215,26 @@ TEST(Draw, EmptyScreensAreNeverTouched)
     }
 }
 
-/* random_screen: noise of a few indices, or rows of runs over full rows,
- * which keep many runs pending at once. */
+/* random_screen: noise of a few indices, or rows of runs between rows that
+ * are mostly or wholly of one index, which keep many runs pending at once. */
 static void random_screen(lcg &g, test_screen &s, int kind)
 {
     const uint32_t indices = 2 + g.next() % 2;
-    for (int32_t y = 0; y < s.rec.height; y++)
+    for (int32_t y = 0; y < s.rec.height; y++) {
+        const uint32_t breaks = g.next() % 2 ? 8 : 1u << 30;
         for (int32_t x = 0; x < s.rec.width; x++) {
             if (kind == 0)
                 s.at(x, y) = (uint8_t)(g.next() % indices);
             else
-                s.at(x, y) = (y % 2 == 0 && g.next() % 8 != 0) ? 0 : (uint8_t)(g.next() % 2);
+                s.at(x, y) = (y % 2 == 0 && g.next() % breaks != 0) ? 0 : (uint8_t)(g.next() % 2);
         }
+    }
 }
 
 TEST(Fill, MatchesTheRegionSearch)
 {
     lcg g(424242);
-    for (int round = 0; round < 300; round++) {
+    for (int round = 0; round < 400; round++) {
         const int kind = round % 2;
         const int32_t w = kind ? (int32_t)g.in(100, 1000) * 2 + 1 : (int32_t)g.in(0, 40) * 2 + 1;
         const int32_t h = kind ? (int32_t)g.in(1, 12) * 2 + 1 : (int32_t)g.in(0, 40) * 2 + 1;
@@ -241,7 +243,7 @@ TEST(Fill, MatchesTheRegionSearch)
         memcpy(want.pixels(), got.pixels(), got.size());
         const int32_t x = (int32_t)g.in(0, w - 1), y = (int32_t)g.in(0, h - 1);
         const uint8_t f = (uint8_t)(g.next() % 5);
-        heap_fail_countdown = round % 5 == 4 ? (int)(g.next() % 3) : -1;
+        heap_fail_countdown = round % 4 == 1 ? (int)(g.next() % 3) : -1; /* some comb-like rounds run out of memory */
         ASSERT_EQ(qv_fill8(got.word(), x, y, f), 0);
         heap_fail_countdown = -1;
         if (f == want.at(x, y)) {
