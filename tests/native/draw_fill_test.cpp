@@ -77,14 +77,13 @@ TEST(Fill, StoresTheLowByte)
         EXPECT_EQ(s.pixels()[i], 255) << i;
 }
 
-/* comb: two rows; the bottom one all index 1, the top one index 1 in the
- * even columns (the teeth) and 2 in the odd ones. */
+/* comb: the bottom row all index 1; above it teeth of index 1 in the even
+ * columns, between them 2. */
 static void comb(test_screen &s)
 {
-    for (int32_t x = 0; x < s.rec.width; x++) {
-        s.at(x, 1) = 1;
-        s.at(x, 0) = x % 2 ? 2 : 1;
-    }
+    for (int32_t y = 0; y < s.rec.height; y++)
+        for (int32_t x = 0; x < s.rec.width; x++)
+            s.at(x, y) = y == s.rec.height - 1 || x % 2 == 0 ? 1 : 2;
 }
 
 static int filled_teeth(test_screen &s, uint8_t f, int32_t row = 0)
@@ -97,20 +96,24 @@ static int filled_teeth(test_screen &s, uint8_t f, int32_t row = 0)
 
 TEST(Fill, CombFillsEveryTooth)
 {
-    /* teeth, and the allocation that fails (-1: none): the spill block's
-     * first allocation or its first growth */
+    /* teeth, the screen's height, and the allocation that fails (-1: none):
+     * the spill block's first allocation or its first growth */
     struct {
-        int32_t teeth;
+        int32_t teeth, h;
         int fail_after;
-    } rows[] = {{511, -1}, {600, -1}, {600, 0}, {5000, -1}, {5000, 0}, {5000, 1}};
+    } rows[] = {
+        {511, 2, -1}, {600, 2, -1}, {600, 2, 0}, {5000, 2, -1}, {5000, 2, 0}, {5000, 2, 1},
+        {600, 4, 0}, /* a tooth filled without a seed must still be filled up to its tip */
+        {5000, 3, 1},
+    };
     for (auto &r : rows) {
-        test_screen s(2 * r.teeth, 2), start(2 * r.teeth, 2);
+        test_screen s(2 * r.teeth, r.h), start(2 * r.teeth, r.h);
         comb(s);
         comb(start);
         heap_fail_countdown = r.fail_after;
-        EXPECT_EQ(qv_fill8(s.word(), 7, 1, 9), 0);
+        EXPECT_EQ(qv_fill8(s.word(), 7, r.h - 1, 9), 0);
         EXPECT_EQ(filled_teeth(s, 9), r.teeth) << r.teeth << " teeth, failing after " << r.fail_after;
-        EXPECT_EQ(region_filled(s, start, 7, 1, 9), "") << r.teeth << " teeth, failing after " << r.fail_after;
+        EXPECT_EQ(region_filled(s, start, 7, r.h - 1, 9), "") << r.teeth << " teeth of " << r.h - 1 << ", failing after " << r.fail_after;
         EXPECT_TRUE(s.guards_intact());
         if (r.fail_after >= 0) {
             EXPECT_EQ(heap_fail_countdown, -1) << "the failing allocation was reached";
