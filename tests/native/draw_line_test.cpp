@@ -132,13 +132,33 @@ static int64_t random_coordinate(lcg &g, int32_t size)
     }
 }
 
-TEST(Line, ClippedFormMatchesThePlainRule)
+/* compare_rounds: rounds of two screens of the same random odd size and
+ * noise, one drawn by the command and one by the plain rule (draw returns
+ * the case as text), compared byte for byte. */
+template <typename F> static void compare_rounds(uint64_t seed, int rounds, int32_t half, F draw)
 {
-    lcg g(20261222);
-    for (int round = 0; round < 3000; round++) {
-        const int32_t w = (int32_t)g.in(0, 20) * 2 + 1, h = (int32_t)g.in(0, 20) * 2 + 1;
+    lcg g(seed);
+    for (int round = 0; round < rounds; round++) {
+        const int32_t w = (int32_t)g.in(0, half) * 2 + 1, h = (int32_t)g.in(0, half) * 2 + 1;
         test_screen got(w, h), want(w, h);
         same_noise(g, got, want);
+        const std::string what = draw(g, got, want);
+        ASSERT_EQ(first_difference(got, want), "") << "round " << round << ": " << w << "x" << h << " " << what;
+        ASSERT_TRUE(got.guards_intact());
+    }
+}
+
+static std::string describe(int32_t px, int32_t py, int32_t x, int32_t y, int32_t colour)
+{
+    std::ostringstream m;
+    m << px << "," << py << " to " << x << "," << y << " colour " << colour;
+    return m.str();
+}
+
+TEST(Line, ClippedFormMatchesThePlainRule)
+{
+    compare_rounds(20261222, 3000, 20, [](lcg &g, test_screen &got, test_screen &want) {
+        const int32_t w = got.rec.width, h = got.rec.height;
         const int32_t x0 = (int32_t)random_coordinate(g, w), y0 = (int32_t)random_coordinate(g, h);
         const int32_t x1 = (int32_t)random_coordinate(g, w), y1 = (int32_t)random_coordinate(g, h);
         const int32_t colour = (int32_t)g.next() - (int32_t)(g.next() % 2 ? 0x40000000 : 0);
@@ -146,10 +166,8 @@ TEST(Line, ClippedFormMatchesThePlainRule)
         got.rec.pos_y = y0;
         qv_line8(got.word(), x1, y1, colour);
         plain_line(&want.rec, x0, y0, x1, y1, colour);
-        ASSERT_EQ(first_difference(got, want), "")
-            << "round " << round << ": " << w << "x" << h << " " << x0 << "," << y0 << " -> " << x1 << "," << y1 << " colour " << colour;
-        ASSERT_TRUE(got.guards_intact());
-    }
+        return describe(x0, y0, x1, y1, colour);
+    });
 }
 
 TEST(Rect, OutlinePixelsEachDrawnOnce)
@@ -189,11 +207,8 @@ TEST(Rect, OutlinePixelsEachDrawnOnce)
 
 TEST(Rect, MatchesFourPlainSides)
 {
-    lcg g(7140);
-    for (int round = 0; round < 1500; round++) {
-        const int32_t w = (int32_t)g.in(0, 15) * 2 + 1, h = (int32_t)g.in(0, 15) * 2 + 1;
-        test_screen got(w, h), want(w, h);
-        same_noise(g, got, want);
+    compare_rounds(7140, 1500, 15, [](lcg &g, test_screen &got, test_screen &want) {
+        const int32_t w = got.rec.width, h = got.rec.height;
         const int32_t px = (int32_t)random_coordinate(g, w), py = (int32_t)random_coordinate(g, h);
         const int32_t x = (int32_t)random_coordinate(g, w), y = (int32_t)random_coordinate(g, h);
         const int32_t colour = g.next() % 2 ? -(int32_t)g.in(1, 300) : (int32_t)g.in(0, 300);
@@ -201,16 +216,12 @@ TEST(Rect, MatchesFourPlainSides)
         got.rec.pos_y = py;
         qv_soquare8(got.word(), x, y, colour);
         const int64_t l = std::min(x, px), r = std::max(x, px), t = std::min(y, py), b = std::max(y, py);
-        if (l == r) {
-            plain_line(&want.rec, l, t, l, b, colour);
-        } else {
-            plain_line(&want.rec, l, t, l, b, colour);
+        plain_line(&want.rec, l, t, l, b, colour);
+        if (l != r) {
             plain_line(&want.rec, l, b, r, b, colour);
             plain_line(&want.rec, r, b, r, t, colour);
             plain_line(&want.rec, r, t, l, t, colour);
         }
-        ASSERT_EQ(first_difference(got, want), "")
-            << "round " << round << ": " << w << "x" << h << " " << px << "," << py << " to " << x << "," << y << " colour " << colour;
-        ASSERT_TRUE(got.guards_intact());
-    }
+        return describe(px, py, x, y, colour);
+    });
 }
