@@ -69,6 +69,7 @@ static void column_run(const screen_rec *s, int64_t col, int64_t r0, int64_t r1,
     }
 }
 
+/* One call's screen, centre and colour byte. */
 struct ellipse_walk {
     const screen_rec *s;
     int64_t cx, cy;
@@ -104,6 +105,7 @@ static void walk_steps(const ellipse_walk &e, U rx, U ry, U lo, U hi)
     }
 }
 
+/* walk: the steps lo ... hi in the mode of the colour. */
 template <typename U>
 static void walk(const ellipse_walk &e, bool xor_mode, int64_t rx, int64_t ry, int64_t lo, int64_t hi)
 {

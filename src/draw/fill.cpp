@@ -43,6 +43,7 @@ struct fill_job {
     bool spare_used;
 };
 
+/* row_of: the first pixel byte of row y. */
 static uint8_t *row_of(const screen_rec *s, int32_t y)
 {
     return s->bits + pixel_offset(s->width, s->height, 0, y);
@@ -63,14 +64,15 @@ static int find_spare(const screen_rec *s)
 }
 
 /* fill_run: from column x of row y to the right, every pixel of the old
- * index takes v. */
-static void fill_run(const screen_rec *s, int32_t x, int32_t y, uint8_t v)
+ * index takes v (column x itself untested); returns the last column. */
+static int32_t fill_run(const screen_rec *s, int32_t x, int32_t y, uint8_t v)
 {
     uint8_t *row = row_of(s, y);
     const uint8_t target = (uint8_t)fill_target;
     row[x] = v;
-    for (int32_t j = x + 1; j < s->width && row[j] == target; j++)
-        row[j] = v;
+    while (x + 1 < s->width && row[x + 1] == target)
+        row[++x] = v;
+    return x;
 }
 
 /* no_room: a seed that neither the ring nor the spill block can take. */
@@ -84,6 +86,8 @@ static void no_room(fill_job *job, int32_t x, int32_t y)
     job->spare_used = true;
 }
 
+/* store_seed: a seed into the ring, or the spill block once the ring is
+ * full. */
 static void store_seed(fill_job *job, int32_t x, int32_t y)
 {
     if (job->in_ring < fill_ring_size) {
@@ -119,6 +123,7 @@ static int32_t push_span(fill_job *job, int32_t x, int32_t y)
     return x;
 }
 
+/* take_seed: the next seed, from the ring first; false when none is left. */
 static bool take_seed(fill_job *job, fill_seed *seed)
 {
     if (job->in_ring > 0) {
@@ -150,16 +155,11 @@ static void scan_row(fill_job *job, int32_t y, int32_t lo, int32_t hi)
 static void drain(fill_job *job)
 {
     const screen_rec *s = job->s;
-    const uint8_t target = (uint8_t)fill_target;
     fill_seed seed;
     while (take_seed(job, &seed)) {
-        uint8_t *row = row_of(s, seed.y);
-        if (row[seed.x] != target)
+        if (row_of(s, seed.y)[seed.x] != (uint8_t)fill_target)
             continue;
-        int32_t r = seed.x;
-        row[r] = job->fill;
-        while (r + 1 < s->width && row[r + 1] == target)
-            row[++r] = job->fill;
+        const int32_t r = fill_run(s, seed.x, seed.y, job->fill);
         if (seed.y > 0)
             scan_row(job, seed.y - 1, seed.x, r);
         if (seed.y + 1 < s->height)
