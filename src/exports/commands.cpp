@@ -3,7 +3,11 @@
  * read, so an ignored word may hold anything. */
 #include "commands.h"
 
+#include "../draw/ellipse.h"
+#include "../draw/fill.h"
+#include "../draw/line.h"
 #include "../draw/pixel.h"
+#include "../draw/rect.h"
 #include "../host/screen.h"
 #include "../window/buttons.h"
 #include "../window/dialog.h"
@@ -38,6 +42,12 @@ QV_COMMAND(qv_invbtn)
     return invbtn(word_screen(w1), w2, w3);
 }
 
+QV_COMMAND(qv_circle8) { return circle8(word_screen(w1), w2, w3, w4); }
+
+QV_COMMAND(qv_fill8) { return fill8(word_screen(w1), w2, w3, w4); }
+
+QV_COMMAND(qv_line8) { return line8(word_screen(w1), w2, w3, w4); }
+
 QV_COMMAND(qv_pget8)
 {
     (void)w4;
@@ -59,3 +69,5 @@ QV_COMMAND(qv_tscreen)
     (void)w4;
     return tscreen(word_screen(w1), w2);
 }
+
+QV_COMMAND(qv_soquare8) { return soquare8(word_screen(w1), w2, w3, w4); }

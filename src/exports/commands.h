@@ -9,12 +9,16 @@
 
 QV_COMMAND(qv_btncfg);
 QV_COMMAND(qv_btnchk);
+QV_COMMAND(qv_circle8);
 QV_COMMAND(qv_dialog);
 QV_COMMAND(qv_dialog_setprm);
+QV_COMMAND(qv_fill8);
 QV_COMMAND(qv_invbtn);
+QV_COMMAND(qv_line8);
 QV_COMMAND(qv_pget8);
 QV_COMMAND(qv_pset8);
 QV_COMMAND(qv_show_win);
+QV_COMMAND(qv_soquare8);
 QV_COMMAND(qv_tscreen);
 
 #endif

@@ -100,12 +100,16 @@ WIN_TEST(every_command_keeps_the_calling_form)
     } calls[] = {
         {"qv_btncfg", 3, 0, 0, 0},
         {"qv_btnchk", 0, -5, -5, 0},
+        {"qv_circle8", scr, 4, 3, 5},
         {"qv_dialog", 0, 2, 0, 0},
         {"qv_dialog_setprm", 3, 0, 0, 0},
+        {"qv_fill8", scr, 0, 0, 9},
         {"qv_invbtn", scr, 1, 1, 0},
+        {"qv_line8", scr, 3, 2, 6},
         {"qv_pget8", scr, 1, 1, 0},
         {"qv_pset8", scr, 1, 1, 7},
         {"qv_show_win", scr, 2, 0, 0},
+        {"qv_soquare8", scr, 5, 3, -1},
         {"qv_tscreen", scr, 2, 0, 0},
     };
     for (const auto &x : qv_export_list) {

@@ -1,0 +1,154 @@
+/* ellipse.cpp: the outline of the ellipse inscribed in the box between the
+ * current position and a corner.
+ *
+ * The outline is a quarter walk of rx column steps from (rx, 0) to (0, ry),
+ * mirrored four ways. Step x (x = rx ... 1) goes to column x' = x - 1 with
+ *     T(x') = ((rx*ry - (x'*x'*ry) div rx) * ry) div rx
+ * and y' the smallest integer not below y whose square reaches T(x'). T never
+ * grows with x', so y' is simply the smallest integer whose square reaches
+ * T(x'): any step can be started on its own. Each step draws four segments,
+ * which cover their starting column only: rows y up to y' - 1 (row y alone
+ * when y' <= y + 1), upwards and downwards on both sides. So only the steps
+ * whose columns cx + x or cx - x lie on the screen are walked, and a box of
+ * any size costs what is visible.
+ *
+ * Exact integers throughout: 32-bit while rx*rx*ry and rx*ry*ry stay below
+ * 2^32, 64-bit beyond. When either product reaches 2^63 (a circle of radius
+ * 2^21 or more) the box is refused like a narrow one: error 3, nothing drawn. */
+#include "ellipse.h"
+
+#include "../host/result.h"
+
+/* floor_sqrt: the largest r with r * r <= n. */
+static uint64_t floor_sqrt(uint64_t n)
+{
+    uint64_t r = 0, bit = 1ull << 62;
+    while (bit > n)
+        bit >>= 2;
+    while (bit) {
+        if (n >= r + bit) {
+            n -= r + bit;
+            r = (r >> 1) + bit;
+        } else {
+            r >>= 1;
+        }
+        bit >>= 2;
+    }
+    return r;
+}
+
+/* ceil_sqrt: the smallest r with r * r >= n. */
+static uint64_t ceil_sqrt(uint64_t n)
+{
+    const uint64_t r = floor_sqrt(n);
+    return r * r == n ? r : r + 1;
+}
+
+/* column_run: rows r0 ... r1 of column col, clipped, set or XORed. */
+template <bool xor_mode>
+static void column_run(const screen_rec *s, int64_t col, int64_t r0, int64_t r1, uint8_t c)
+{
+    if (col < 0 || col >= s->width)
+        return;
+    if (r0 < 0)
+        r0 = 0;
+    if (r1 >= s->height)
+        r1 = s->height - 1;
+    if (r0 > r1)
+        return;
+    uint8_t *p = s->bits + pixel_offset(s->width, s->height, (int32_t)col, (int32_t)r0);
+    const uint32_t w = (uint32_t)s->width;
+    for (int64_t n = r1 - r0;; n--) {
+        if (xor_mode)
+            *p ^= c;
+        else
+            *p = c;
+        if (n == 0)
+            return;
+        p -= w;
+    }
+}
+
+/* One call's screen, centre and colour byte. */
+struct ellipse_walk {
+    const screen_rec *s;
+    int64_t cx, cy;
+    uint8_t c;
+};
+
+/* walk_steps: the steps x = hi down to lo (1 <= lo <= hi <= rx), in the
+ * unsigned type U wide enough for every intermediate. */
+template <typename U, bool xor_mode>
+static void walk_steps(const ellipse_walk &e, U rx, U ry, U lo, U hi)
+{
+    const U rxry = rx * ry;
+    U x = hi;
+    U y = (U)ceil_sqrt((rxry - x * x * ry / rx) * ry / rx);
+    for (;;) {
+        const U xn = x - 1;
+        const U t = (rxry - xn * xn * ry / rx) * ry / rx;
+        U yn = y;
+        for (int k = 0; k < 8 && yn * yn < t; k++)
+            yn++;
+        if (yn * yn < t)
+            yn = (U)ceil_sqrt(t);
+        const int64_t y0 = (int64_t)y, y1 = (int64_t)(yn - y >= 2 ? yn - 1 : y);
+        const int64_t right = e.cx + (int64_t)x, left = e.cx - (int64_t)x;
+        column_run<xor_mode>(e.s, right, e.cy + y0, e.cy + y1, e.c);
+        column_run<xor_mode>(e.s, right, e.cy - y1, e.cy - y0, e.c);
+        column_run<xor_mode>(e.s, left, e.cy + y0, e.cy + y1, e.c);
+        column_run<xor_mode>(e.s, left, e.cy - y1, e.cy - y0, e.c);
+        if (x == lo)
+            return;
+        x = xn;
+        y = yn;
+    }
+}
+
+/* walk: the steps lo ... hi in the mode of the colour. */
+template <typename U>
+static void walk(const ellipse_walk &e, bool xor_mode, int64_t rx, int64_t ry, int64_t lo, int64_t hi)
+{
+    if (xor_mode)
+        walk_steps<U, true>(e, (U)rx, (U)ry, (U)lo, (U)hi);
+    else
+        walk_steps<U, false>(e, (U)rx, (U)ry, (U)lo, (U)hi);
+}
+
+/* circle8: the ellipse outline; 3 when the box is under 2 pixels wide or too
+ * large for 64-bit products. The two ends of the vertical axis are stored,
+ * in XOR mode too; every other pixel follows the colour's mode. */
+int32_t circle8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
+{
+    const int64_t left = x < s->pos_x ? x : s->pos_x, right = x < s->pos_x ? s->pos_x : x;
+    const int64_t top = y < s->pos_y ? y : s->pos_y, bottom = y < s->pos_y ? s->pos_y : y;
+    const int64_t rx = (right - left) / 2, ry = (bottom - top) / 2;
+    if (rx == 0)
+        return report(3);
+    const int64_t rxry = rx * ry; /* below 2^62 */
+    if (rxry > INT64_MAX / rx || (ry > 0 && rxry > INT64_MAX / ry))
+        return report(3);
+    const ellipse_walk e = {s, left + rx, top + ry, (uint8_t)colour};
+    const int64_t w = s->width, h = s->height;
+
+    if (e.cx >= 0 && e.cx < w) {
+        if (e.cy + ry >= 0 && e.cy + ry < h)
+            s->bits[pixel_offset(s->width, s->height, (int32_t)e.cx, (int32_t)(e.cy + ry))] = e.c;
+        if (e.cy - ry >= 0 && e.cy - ry < h)
+            s->bits[pixel_offset(s->width, s->height, (int32_t)e.cx, (int32_t)(e.cy - ry))] = e.c;
+    }
+
+    /* the steps whose column cx + x or cx - x is on the screen: x from the
+     * nearer screen edge's distance from cx to the farther one's */
+    const int64_t lo = e.cx >= w ? e.cx - (w - 1) : e.cx < 0 ? -e.cx : 1;
+    int64_t hi = e.cx > w - 1 - e.cx ? e.cx : w - 1 - e.cx;
+    hi = hi > rx ? rx : hi;
+    if (lo > hi)
+        return 0;
+    const bool small = rxry * rx < ((int64_t)1 << 32) && rxry * ry < ((int64_t)1 << 32);
+    if (small)
+        walk<uint32_t>(e, colour < 0, rx, ry, lo, hi);
+    else
+        walk<uint64_t>(e, colour < 0, rx, ry, lo, hi);
+    return 0;
+}

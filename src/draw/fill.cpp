@@ -1,0 +1,232 @@
+/* fill.cpp: the span flood fill.
+ *
+ * The region of the seed's index that is four-connected to the seed takes
+ * the fill index, run by run. A pending run is a seed at its left end. Seeds
+ * wait in the module's ring of 512 (so an ordinary fill allocates nothing);
+ * when the ring is full, further seeds spill into a heap block that doubles
+ * as needed and is freed when the fill ends.
+ *
+ * A seed whose run is already filled is dropped: the first seed of a run
+ * filled all of it and scanned both neighbouring rows over all its columns.
+ * Then every run is filled once and pushes each unfilled run it touches
+ * above or below once, so every seed but the first stands for a distinct
+ * pair of touching runs. Two rows of n and n' runs touch in at most
+ * n + n' - 1 pairs, so a region of R runs (R at most its pixel count) makes
+ * at most 2R + 1 pushes, and the spill block, doubling from 1024 seeds of 8
+ * bytes, never holds more than twice that many seeds.
+ *
+ * If the spill block cannot grow, a seed that finds no room is filled on the
+ * spot with a spare index, one that no pixel of the screen holds. Once the
+ * seeds run out, the screen is scanned for runs of the old index touching a
+ * spare pixel above or below, which are filled from there, until none is
+ * left; then every spare pixel takes the fill index. Without a spare index
+ * (all 256 on the screen) such a seed is lost and the fill stops short, but
+ * still inside the region. */
+#include "fill.h"
+
+#include <stdint.h>
+
+#include "../host/heap.h"
+#include "../host/state.h"
+
+struct fill_seed {
+    int32_t x, y;
+};
+
+struct fill_job {
+    const screen_rec *s;
+    uint8_t fill;
+    int32_t in_ring;      /* seeds waiting in the ring */
+    fill_seed *spill;     /* seeds beyond the ring, taken last in first out */
+    uint32_t spilled, spill_room;
+    int spare;            /* spare index, -1 when none, -2 before the search */
+    bool spare_used;
+};
+
+/* row_of: the first pixel byte of row y. */
+static uint8_t *row_of(const screen_rec *s, int32_t y)
+{
+    return s->bits + pixel_offset(s->width, s->height, 0, y);
+}
+
+/* find_spare: an index that no pixel of the screen holds, or -1. */
+static int find_spare(const screen_rec *s)
+{
+    bool seen[256] = {};
+    const uint8_t *p = s->bits;
+    const size_t n = (size_t)s->width * (size_t)s->height;
+    for (size_t i = 0; i < n; i++)
+        seen[p[i]] = true;
+    for (int i = 0; i < 256; i++)
+        if (!seen[i])
+            return i;
+    return -1;
+}
+
+/* fill_run: from column x of row y to the right, every pixel of the old
+ * index takes v (column x itself untested); returns the last column. */
+static int32_t fill_run(const screen_rec *s, int32_t x, int32_t y, uint8_t v)
+{
+    uint8_t *row = row_of(s, y);
+    const uint8_t target = (uint8_t)fill_target;
+    row[x] = v;
+    while (x + 1 < s->width && row[x + 1] == target)
+        row[++x] = v;
+    return x;
+}
+
+/* no_room: a seed that neither the ring nor the spill block can take. */
+static void no_room(fill_job *job, int32_t x, int32_t y)
+{
+    if (job->spare == -2)
+        job->spare = find_spare(job->s);
+    if (job->spare < 0)
+        return;
+    fill_run(job->s, x, y, (uint8_t)job->spare);
+    job->spare_used = true;
+}
+
+/* store_seed: a seed into the ring, or the spill block once the ring is
+ * full. */
+static void store_seed(fill_job *job, int32_t x, int32_t y)
+{
+    if (job->in_ring < fill_ring_size) {
+        fill_tail = (fill_tail + 1) & (fill_ring_size - 1);
+        fill_qx[fill_tail] = x;
+        fill_qy[fill_tail] = y;
+        job->in_ring++;
+        return;
+    }
+    if (job->spilled == job->spill_room) {
+        const uint32_t room = job->spill_room ? 2 * job->spill_room : 1024;
+        const bool fits = room > job->spill_room && room <= SIZE_MAX / sizeof(fill_seed);
+        void *grown = fits ? heap_resize(job->spill, (size_t)room * sizeof(fill_seed)) : nullptr;
+        if (!grown) {
+            no_room(job, x, y);
+            return;
+        }
+        job->spill = (fill_seed *)grown;
+        job->spill_room = room;
+    }
+    job->spill[job->spilled++] = fill_seed{x, y};
+}
+
+/* push_span: queues the run of the old index that holds (x, y), from its
+ * left end, and returns that end. */
+static int32_t push_span(fill_job *job, int32_t x, int32_t y)
+{
+    const uint8_t *row = row_of(job->s, y);
+    const uint8_t target = (uint8_t)fill_target;
+    while (x > 0 && row[x - 1] == target)
+        x--;
+    store_seed(job, x, y);
+    return x;
+}
+
+/* take_seed: the next seed, from the ring first; false when none is left. */
+static bool take_seed(fill_job *job, fill_seed *seed)
+{
+    if (job->in_ring > 0) {
+        *seed = fill_seed{fill_qx[fill_head], fill_qy[fill_head]};
+        fill_head = (fill_head + 1) & (fill_ring_size - 1);
+        job->in_ring--;
+        return true;
+    }
+    if (job->spilled > 0) {
+        *seed = job->spill[--job->spilled];
+        return true;
+    }
+    return false;
+}
+
+/* scan_row: queues every run of the old index in row y that touches
+ * columns lo ... hi, scanning from the right. */
+static void scan_row(fill_job *job, int32_t y, int32_t lo, int32_t hi)
+{
+    const uint8_t *row = row_of(job->s, y);
+    const uint8_t target = (uint8_t)fill_target;
+    for (int32_t j = hi; j >= lo; j--)
+        if (row[j] == target)
+            j = push_span(job, j, y);
+}
+
+/* drain: fills the queued runs and queues their neighbours until no seed
+ * is left. */
+static void drain(fill_job *job)
+{
+    const screen_rec *s = job->s;
+    fill_seed seed;
+    while (take_seed(job, &seed)) {
+        if (row_of(s, seed.y)[seed.x] != (uint8_t)fill_target)
+            continue;
+        const int32_t r = fill_run(s, seed.x, seed.y, job->fill);
+        if (seed.y > 0)
+            scan_row(job, seed.y - 1, seed.x, r);
+        if (seed.y + 1 < s->height)
+            scan_row(job, seed.y + 1, seed.x, r);
+    }
+}
+
+/* touches_spare: some pixel of row y in columns lo ... hi holds v. */
+static bool touches_spare(const screen_rec *s, int32_t y, int32_t lo, int32_t hi, uint8_t v)
+{
+    if (y < 0 || y >= s->height)
+        return false;
+    const uint8_t *row = row_of(s, y);
+    for (int32_t j = lo; j <= hi; j++)
+        if (row[j] == v)
+            return true;
+    return false;
+}
+
+/* finish_spare: fills on from the spare pixels until no run of the old
+ * index touches one, then gives them the fill index. */
+static void finish_spare(fill_job *job)
+{
+    const screen_rec *s = job->s;
+    const uint8_t target = (uint8_t)fill_target, spare = (uint8_t)job->spare;
+    for (bool again = true; again;) {
+        again = false;
+        for (int32_t y = 0; y < s->height; y++) {
+            const uint8_t *row = row_of(s, y);
+            for (int32_t j = 0; j < s->width; j++) {
+                if (row[j] != target)
+                    continue;
+                int32_t end = j;
+                while (end + 1 < s->width && row[end + 1] == target)
+                    end++;
+                if (touches_spare(s, y - 1, j, end, spare) || touches_spare(s, y + 1, j, end, spare)) {
+                    store_seed(job, j, y);
+                    drain(job);
+                    again = true;
+                }
+                j = end;
+            }
+        }
+    }
+    uint8_t *p = s->bits;
+    const size_t n = (size_t)s->width * (size_t)s->height;
+    for (size_t i = 0; i < n; i++)
+        if (p[i] == spare)
+            p[i] = job->fill;
+}
+
+/* fill8: the seed's four-connected region takes the colour's low byte.
+ * A seed off the screen reads and writes nothing. Returns 0. */
+int32_t fill8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
+{
+    if (!on_screen(s->width, s->height, x, y))
+        return 0;
+    fill_target = row_of(s, y)[x];
+    fill_job job = {s, (uint8_t)colour, 0, nullptr, 0, 0, -2, false};
+    if (job.fill == fill_target)
+        return 0;
+    fill_head = 0;
+    fill_tail = -1;
+    push_span(&job, x, y);
+    drain(&job);
+    if (job.spare_used)
+        finish_spare(&job);
+    heap_free(job.spill);
+    return 0;
+}

@@ -1,0 +1,202 @@
+/* draw_ellipse_test.cpp: ellipse outlines: pixel lists, the XOR rule of the
+ * axis ends and the centre row, refused boxes, and the skipping walk against
+ * the plain step-by-step one. */
+#include <algorithm>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "draw_plain.h"
+#include "fixture.h"
+
+/* rows_of: each row's changed columns, "y: x x x", one line per row. */
+static std::string rows_of(test_screen &s, uint8_t base)
+{
+    std::ostringstream m;
+    for (int32_t y = 0; y < s.rec.height; y++) {
+        std::ostringstream r;
+        for (int32_t x = 0; x < s.rec.width; x++)
+            if (s.at(x, y) != base)
+                r << " " << x;
+        if (!r.str().empty())
+            m << y << ":" << r.str() << "\n";
+    }
+    return m.str();
+}
+
+static std::string span(int32_t a, int32_t b)
+{
+    std::ostringstream m;
+    for (int32_t x = a; x <= b; x++)
+        m << " " << x;
+    return m.str();
+}
+
+TEST(Ellipse, PixelListsOfSmallBoxes)
+{
+    std::string circle;
+    const char *circle_rows[] = {" 6 7 8 9 10 11 12 13 14", " 5 15", " 3 4 16 17", " 2 18", " 2 18", " 1 19"};
+    for (int y = 0; y <= 20; y++) {
+        const int k = y <= 10 ? y : 20 - y;
+        circle += std::to_string(y) + ":" + (k < 6 ? circle_rows[k] : " 0 20") + "\n";
+    }
+    std::string tall;
+    tall += "0: 1\n";
+    for (int y = 1; y <= 39; y++)
+        tall += std::to_string(y) + ": 0 2\n";
+    tall += "40: 1\n";
+    struct {
+        int32_t px, py, x, y;
+        std::string want;
+    } rows[] = {
+        {10, 10, 20, 16, "10:" + span(12, 18) + "\n11: 11 19\n12: 10 20\n13: 10 20\n14: 10 20\n15: 11 19\n16:" + span(12, 18) + "\n"},
+        {20, 16, 10, 10, "10:" + span(12, 18) + "\n11: 11 19\n12: 10 20\n13: 10 20\n14: 10 20\n15: 11 19\n16:" + span(12, 18) + "\n"},
+        {0, 0, 20, 20, circle}, /* radius 10 */
+        {0, 0, 21, 21, circle}, /* odd sides: the last column and row stay out */
+        {0, 0, 2, 40, tall},    /* rx = 1: one step of two runs */
+        {10, 10, 20, 10, "10:" + span(10, 20) + "\n"}, /* ry = 0: a flat ellipse is a row */
+        {10, 10, 20, 11, "10:" + span(10, 20) + "\n"},
+        {-30, -30, -10, -10, ""},                      /* wholly off the screen */
+        /* the radius-10 circle centred on (0, 0): its lower right quarter */
+        {-10, -10, 10, 10, "0: 10\n1: 10\n2: 10\n3: 10\n4: 10\n5: 9\n6: 8\n7: 8\n8: 6 7\n9: 5\n10: 0 1 2 3 4\n"},
+    };
+    for (auto &r : rows) {
+        test_screen s(48, 48, 0);
+        s.rec.pos_x = r.px;
+        s.rec.pos_y = r.py;
+        EXPECT_EQ(qv_circle8(s.word(), r.x, r.y, 5), 0);
+        EXPECT_EQ(rows_of(s, 0), r.want) << r.px << "," << r.py << " to " << r.x << "," << r.y;
+        EXPECT_TRUE(s.guards_intact());
+    }
+}
+
+TEST(Ellipse, XorLeavesTheAxisEndsStoredAndTheCentreRowTwice)
+{
+    test_screen s(32, 24, 15);
+    s.rec.pos_x = 10;
+    s.rec.pos_y = 10;
+    EXPECT_EQ(qv_circle8(s.word(), 20, 16, -1), 0);
+    int inverted = 0, stored = 0, other = 0;
+    for (int32_t y = 0; y < 24; y++)
+        for (int32_t x = 0; x < 32; x++) {
+            inverted += s.at(x, y) == 240;
+            stored += s.at(x, y) == 255;
+            other += s.at(x, y) != 240 && s.at(x, y) != 255 && s.at(x, y) != 15;
+        }
+    EXPECT_EQ(inverted, 20);
+    EXPECT_EQ(stored, 2);
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(s.at(15, 10), 255);
+    EXPECT_EQ(s.at(15, 16), 255);
+    EXPECT_EQ(s.at(10, 13), 15); /* centre row: XORed twice */
+    EXPECT_EQ(s.at(20, 13), 15);
+
+    test_screen flat(32, 24, 15);
+    flat.rec.pos_x = 10;
+    flat.rec.pos_y = 10;
+    qv_circle8(flat.word(), 20, 10, -3);
+    EXPECT_EQ(rows_of(flat, 15), "10: 15\n") << "only the stored centre of a flat XOR ellipse changes";
+    EXPECT_EQ(flat.at(15, 10), 253);
+}
+
+TEST(Ellipse, RefusesNarrowAndOversizedBoxes)
+{
+    const int32_t big = 1 << 21; /* a circle of this radius has rx^3 = 2^63 */
+    struct {
+        int32_t px, py, x, y;
+        int32_t result;
+    } rows[] = {
+        {5, 5, 5, 30, -3},  /* zero width */
+        {5, 5, 6, 30, -3},  /* one apart: rx = 0 */
+        {6, 30, 5, 5, -3},
+        {5, 5, 7, 5, 0},    /* rx = 1, ry = 0 */
+        {8 - big, 8 - big, 8 + big, 8 + big, -3},             /* rx*rx*ry = 2^63 */
+        {8 - big + 1, 8 - big + 1, 8 + big - 1, 8 + big - 1, 0}, /* just below */
+        {INT32_MIN, 0, INT32_MAX, 6, -3},                   /* rx = 2^31 - 1, ry = 3 */
+        {INT32_MIN, 0, INT32_MAX, 4, 0},                    /* ry = 2 still fits */
+        {7, INT32_MIN, 9, INT32_MAX, 0},                    /* rx = 1, ry = 2^31 - 1 */
+        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, -3},
+    };
+    for (auto &r : rows) {
+        test_screen s(16, 16, 0);
+        s.rec.pos_x = r.px;
+        s.rec.pos_y = r.py;
+        EXPECT_EQ(qv_circle8(s.word(), r.x, r.y, 5), r.result) << r.px << "," << r.py << " to " << r.x << "," << r.y;
+        if (r.result != 0) {
+            EXPECT_EQ(rows_of(s, 0), "") << "a refused box draws nothing";
+        }
+    }
+}
+
+TEST(Ellipse, TallestBoxIsTwoColumnRuns)
+{
+    /* rx = 1, ry = 2^31 - 1: the one step runs from the centre row (-1) to
+     * the far ends on columns 7 and 9; column 8 has only the axis ends,
+     * both off the screen. */
+    for (int32_t colour : {5, -1}) {
+        test_screen s(16, 16, 0);
+        s.rec.pos_x = 7;
+        s.rec.pos_y = INT32_MIN;
+        EXPECT_EQ(qv_circle8(s.word(), 9, INT32_MAX, colour), 0);
+        std::string want;
+        for (int y = 0; y < 16; y++)
+            want += std::to_string(y) + ": 7 9\n";
+        EXPECT_EQ(rows_of(s, 0), want) << "colour " << colour;
+    }
+}
+
+TEST(Ellipse, SkippingWalkMatchesThePlainWalk)
+{
+    lcg g(2303);
+    for (int round = 0; round < 1500; round++) {
+        const int32_t w = (int32_t)g.in(0, 30) * 2 + 1, h = (int32_t)g.in(0, 30) * 2 + 1;
+        const int32_t reach = round % 3 == 0 ? 3000 : 120;
+        test_screen got(w, h), want(w, h);
+        same_noise(g, got, want);
+        const int32_t px = (int32_t)g.in(-reach, reach), py = (int32_t)g.in(-reach, reach);
+        const int32_t x = (int32_t)g.in(-reach, reach), y = (int32_t)g.in(-reach, reach);
+        const int32_t colour = g.next() % 2 ? -(int32_t)g.in(1, 300) : (int32_t)g.in(0, 300);
+        got.rec.pos_x = want.rec.pos_x = px;
+        got.rec.pos_y = want.rec.pos_y = py;
+        const int32_t rg = qv_circle8(got.word(), x, y, colour), rw = plain_ellipse(&want.rec, x, y, colour);
+        ASSERT_EQ(rg, rw) << "round " << round;
+        ASSERT_EQ(first_difference(got, want), "")
+            << "round " << round << ": " << w << "x" << h << " " << px << "," << py << " to " << x << "," << y << " colour " << colour;
+        ASSERT_TRUE(got.guards_intact());
+    }
+}
+
+/* Boxes far larger than the screen, in 64-bit products, with the screen at
+ * one end of the horizontal axis: there the plain walk needs only its first
+ * steps, since step k reaches columns k from the box's sides. */
+TEST(Ellipse, HugeBoxesMatchThePlainWalkAtTheAxisEnds)
+{
+    lcg g(98765);
+    int drawn = 0;
+    for (int round = 0; round < 1000; round++) {
+        const int32_t w = (int32_t)g.in(0, 30) * 2 + 1, h = (int32_t)g.in(0, 30) * 2 + 1;
+        const int64_t rx = g.in(1000, round % 2 ? (1 << 21) - 1 : 1 << 30);
+        const int64_t ry_limit = std::min<int64_t>(1 << 16, INT64_MAX / rx / rx);
+        const int64_t ry = g.in(0, ry_limit);
+        const int64_t end = g.in(-10, w + 10), cy = g.in(-h, 2 * h);
+        const bool left_end = g.next() % 2;
+        const int64_t cx = left_end ? end + rx : end - rx;
+        const int64_t l = cx - rx, t = cy - ry;
+        const int32_t colour = g.next() % 2 ? -(int32_t)g.in(1, 300) : (int32_t)g.in(0, 300);
+        test_screen got(w, h), want(w, h);
+        same_noise(g, got, want);
+        const bool from_corner = g.next() % 2;
+        const int32_t px = (int32_t)(from_corner ? l : l + 2 * rx), py = (int32_t)(from_corner ? t : t + 2 * ry);
+        const int32_t x = (int32_t)(from_corner ? l + 2 * rx : l), y = (int32_t)(from_corner ? t + 2 * ry : t);
+        got.rec.pos_x = want.rec.pos_x = px;
+        got.rec.pos_y = want.rec.pos_y = py;
+        ASSERT_EQ(qv_circle8(got.word(), x, y, colour), 0) << "round " << round << " rx " << rx << " ry " << ry;
+        std::vector<uint8_t> before(want.pixels(), want.pixels() + want.size());
+        plain_ellipse(&want.rec, x, y, colour, w + 12);
+        drawn += before != std::vector<uint8_t>(want.pixels(), want.pixels() + want.size());
+        ASSERT_EQ(first_difference(got, want), "") << "round " << round << ": " << w << "x" << h << " rx " << rx << " ry " << ry
+                                                   << " centre " << cx << "," << cy << " colour " << colour;
+        ASSERT_TRUE(got.guards_intact());
+    }
+    EXPECT_GT(drawn, 300) << "most boxes must reach the screen";
+}

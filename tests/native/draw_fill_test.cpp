@@ -1,0 +1,259 @@
+/* draw_fill_test.cpp: the flood fill: region shapes, regions with more
+ * pending runs than the seed ring holds, running out of memory, seeds off
+ * the screen, and the fill against a pixel-by-pixel region search. */
+#include <gtest/gtest.h>
+
+#include "draw_plain.h"
+#include "fixture.h"
+#include "host/heap.h"
+
+/* paint: one character per pixel, '0' + index. */
+static void paint(test_screen &s, const std::vector<std::string> &art)
+{
+    for (int32_t y = 0; y < s.rec.height; y++)
+        for (int32_t x = 0; x < s.rec.width; x++)
+            s.at(x, y) = (uint8_t)(art[y][x] - '0');
+}
+
+static std::vector<std::string> art_of(test_screen &s)
+{
+    std::vector<std::string> art(s.rec.height, std::string(s.rec.width, ' '));
+    for (int32_t y = 0; y < s.rec.height; y++)
+        for (int32_t x = 0; x < s.rec.width; x++)
+            art[y][x] = (char)('0' + s.at(x, y));
+    return art;
+}
+
+/* region_filled: "" when got is start with the region of (x, y) set to f. */
+static std::string region_filled(test_screen &got, test_screen &start, int32_t x, int32_t y, uint8_t f)
+{
+    std::vector<bool> in = region_of(start, x, y);
+    for (size_t i = 0; i < start.size(); i++)
+        if (in[i])
+            start.pixels()[i] = f;
+    return first_difference(got, start);
+}
+
+static std::string join(const std::vector<std::string> &art)
+{
+    std::string m;
+    for (auto &r : art)
+        m += r + "\n";
+    return m;
+}
+
+TEST(Fill, RegionShapes)
+{
+    struct {
+        const char *what;
+        std::vector<std::string> before;
+        int32_t x, y, colour;
+        std::vector<std::string> after;
+    } rows[] = {
+        {"single pixel", {"111", "101", "111"}, 1, 1, 7, {"111", "171", "111"}},
+        {"one index throughout", {"000", "000"}, 2, 1, 4, {"444", "444"}},
+        {"diagonal neighbours stay", {"0100", "1010", "0101"}, 0, 0, 5, {"5100", "1010", "0101"}},
+        {"U seeded in one arm", {"01110", "01110", "00000", "11111"}, 0, 0, 3, {"31113", "31113", "33333", "11111"}},
+        {"U seeded in the other arm", {"01110", "01110", "00000", "11111"}, 4, 1, 3, {"31113", "31113", "33333", "11111"}},
+        {"to every edge", {"0000", "0110", "0000"}, 2, 2, 9, {"9999", "9119", "9999"}},
+        {"diagonal band", {"0111", "0011", "1001", "1100"}, 3, 3, 2, {"2111", "2211", "1221", "1122"}},
+        {"index plus 256 is the same index", {"00", "00"}, 0, 0, 256, {"00", "00"}},
+        {"only the low byte counts", {"01", "10"}, 1, 0, 0x10000 + 8, {"08", "10"}},
+    };
+    for (auto &r : rows) {
+        test_screen s((int32_t)r.before[0].size(), (int32_t)r.before.size());
+        paint(s, r.before);
+        EXPECT_EQ(qv_fill8(s.word(), r.x, r.y, r.colour), 0) << r.what;
+        EXPECT_EQ(join(art_of(s)), join(r.after)) << r.what;
+        EXPECT_TRUE(s.guards_intact()) << r.what;
+    }
+}
+
+TEST(Fill, StoresTheLowByte)
+{
+    test_screen s(3, 3, 1);
+    EXPECT_EQ(qv_fill8(s.word(), 1, 1, 511), 0);
+    for (size_t i = 0; i < s.size(); i++)
+        EXPECT_EQ(s.pixels()[i], 255) << i;
+}
+
+/* comb: the bottom row all index 1; above it teeth of index 1 in the even
+ * columns, between them 2. */
+static void comb(test_screen &s)
+{
+    for (int32_t y = 0; y < s.rec.height; y++)
+        for (int32_t x = 0; x < s.rec.width; x++)
+            s.at(x, y) = y == s.rec.height - 1 || x % 2 == 0 ? 1 : 2;
+}
+
+static int filled_teeth(test_screen &s, uint8_t f, int32_t row = 0)
+{
+    int n = 0;
+    for (int32_t x = 0; x < s.rec.width; x += 2)
+        n += s.at(x, row) == f;
+    return n;
+}
+
+TEST(Fill, CombFillsEveryTooth)
+{
+    /* teeth, the screen's height, and the allocation that fails (-1: none):
+     * the spill block's first allocation or its first growth */
+    struct {
+        int32_t teeth, h;
+        int fail_after;
+    } rows[] = {
+        {511, 2, -1}, {600, 2, -1}, {600, 2, 0}, {5000, 2, -1}, {5000, 2, 0}, {5000, 2, 1},
+        {600, 4, 0}, /* a tooth filled without a seed must still be filled up to its tip */
+        {5000, 3, 1},
+    };
+    for (auto &r : rows) {
+        test_screen s(2 * r.teeth, r.h), start(2 * r.teeth, r.h);
+        comb(s);
+        comb(start);
+        heap_fail_countdown = r.fail_after;
+        EXPECT_EQ(qv_fill8(s.word(), 7, r.h - 1, 9), 0);
+        EXPECT_EQ(filled_teeth(s, 9), r.teeth) << r.teeth << " teeth, failing after " << r.fail_after;
+        EXPECT_EQ(region_filled(s, start, 7, r.h - 1, 9), "") << r.teeth << " teeth of " << r.h - 1 << ", failing after " << r.fail_after;
+        EXPECT_TRUE(s.guards_intact());
+        if (r.fail_after >= 0) {
+            EXPECT_EQ(heap_fail_countdown, -1) << "the failing allocation was reached";
+        }
+    }
+}
+
+TEST(Fill, OrdinaryFillAllocatesNothing)
+{
+    test_screen s(300, 200, 4);
+    for (int32_t x = 0; x < 300; x += 3)
+        s.at(x, 100) = 6; /* a row of posts: a few runs per row */
+    heap_fail_countdown = 0;
+    EXPECT_EQ(qv_fill8(s.word(), 1, 1, 8), 0);
+    EXPECT_EQ(heap_fail_countdown, 0) << "no allocation was asked for";
+    EXPECT_EQ(s.at(299, 199), 8);
+    EXPECT_EQ(s.at(0, 100), 6);
+    EXPECT_EQ(s.at(1, 100), 8);
+}
+
+/* ladder: n rungs of full rows and, between them, rows of n posts. */
+static void ladder(test_screen &s)
+{
+    for (int32_t y = 0; y < s.rec.height; y++)
+        for (int32_t x = 0; x < s.rec.width; x++)
+            s.at(x, y) = (y % 2 == 0 || x % 2 == 0) ? 3 : 5;
+}
+
+TEST(Fill, LadderFinishesAndFillsEverything)
+{
+    struct {
+        int32_t w, h;
+        int fail_after;
+    } rows[] = {
+        {199, 199, -1}, /* 100 x 100, seeded in the middle */
+        {2001, 41, -1}, /* 1000 posts a row: more pending runs than the ring holds */
+        {2001, 41, 0},  /* the same without a spill block */
+    };
+    for (auto &r : rows) {
+        test_screen s(r.w, r.h), start(r.w, r.h);
+        ladder(s);
+        ladder(start);
+        heap_fail_countdown = r.fail_after;
+        EXPECT_EQ(qv_fill8(s.word(), r.w / 2, r.h / 2, 1), 0);
+        EXPECT_EQ(region_filled(s, start, r.w / 2, r.h / 2, 1), "") << r.w << "x" << r.h << " failing after " << r.fail_after;
+        if (r.fail_after >= 0) {
+            EXPECT_EQ(heap_fail_countdown, -1) << "the failing allocation was reached";
+        }
+    }
+}
+
+TEST(Fill, WithoutMemoryOrSpareIndexStaysInsideTheRegion)
+{
+    /* row 0 holds every index but 1, so no index is spare; below it a comb
+     * of 1s with 700 teeth */
+    const int32_t teeth = 700;
+    test_screen s(2 * teeth, 3), start(2 * teeth, 3);
+    for (test_screen *t : {&s, &start}) {
+        for (int32_t x = 0; x < t->rec.width; x++) {
+            t->at(x, 0) = (uint8_t)(x % 255 + 2);
+            t->at(x, 1) = x % 2 ? 2 : 1;
+            t->at(x, 2) = 1;
+        }
+    }
+    heap_fail_countdown = 0;
+    EXPECT_EQ(qv_fill8(s.word(), 0, 2, 0), 0);
+    std::vector<bool> in = region_of(start, 0, 2);
+    for (size_t i = 0; i < s.size(); i++) {
+        if (!in[i]) {
+            ASSERT_EQ(s.pixels()[i], start.pixels()[i]) << "byte " << i << " is outside the region";
+        } else {
+            ASSERT_TRUE(s.pixels()[i] == 0 || s.pixels()[i] == 1) << "byte " << i;
+        }
+    }
+    for (int32_t x = 0; x < s.rec.width; x++)
+        EXPECT_EQ(s.at(x, 2), 0) << "the seed's run is filled whole, column " << x;
+    EXPECT_GE(filled_teeth(s, 0, 1), 512) << "at least what the ring holds";
+    EXPECT_TRUE(s.guards_intact());
+}
+
+TEST(Fill, SeedOffTheScreenTouchesNothing)
+{
+    /* no pixel bytes at all: any read or write would fault */
+    test_screen s(8, 6);
+    s.rec.bits = nullptr;
+    const int32_t seeds[][2] = {{-1, 0}, {0, -1}, {8, 0}, {0, 6}, {INT32_MIN, 3}, {3, INT32_MAX}};
+    for (auto &p : seeds)
+        EXPECT_EQ(qv_fill8(s.word(), p[0], p[1], 3), 0) << p[0] << "," << p[1];
+}
+
+TEST(Draw, EmptyScreensAreNeverTouched)
+{
+    for (auto wh : {std::pair<int32_t, int32_t>{0, 5}, {5, 0}, {0, 0}}) {
+        test_screen s(wh.first, wh.second);
+        s.rec.bits = nullptr;
+        s.rec.pos_x = -3;
+        s.rec.pos_y = -3;
+        EXPECT_EQ(qv_line8(s.word(), 9, 9, 1), 0);
+        EXPECT_EQ(qv_soquare8(s.word(), 9, 9, -1), 0);
+        EXPECT_EQ(qv_circle8(s.word(), 9, 9, 1), 0);
+        EXPECT_EQ(qv_fill8(s.word(), 0, 0, 1), 0);
+    }
+}
+
+/* random_screen: noise of a few indices, or rows of runs between rows that
+ * are mostly or wholly of one index, which keep many runs pending at once. */
+static void random_screen(lcg &g, test_screen &s, int kind)
+{
+    const uint32_t indices = 2 + g.next() % 2;
+    for (int32_t y = 0; y < s.rec.height; y++) {
+        const uint32_t breaks = g.next() % 2 ? 8 : 1u << 30;
+        for (int32_t x = 0; x < s.rec.width; x++) {
+            if (kind == 0)
+                s.at(x, y) = (uint8_t)(g.next() % indices);
+            else
+                s.at(x, y) = (y % 2 == 0 && g.next() % breaks != 0) ? 0 : (uint8_t)(g.next() % 2);
+        }
+    }
+}
+
+TEST(Fill, MatchesTheRegionSearch)
+{
+    lcg g(424242);
+    for (int round = 0; round < 400; round++) {
+        const int kind = round % 2;
+        const int32_t w = kind ? (int32_t)g.in(100, 1000) * 2 + 1 : (int32_t)g.in(0, 40) * 2 + 1;
+        const int32_t h = kind ? (int32_t)g.in(1, 12) * 2 + 1 : (int32_t)g.in(0, 40) * 2 + 1;
+        test_screen got(w, h), want(w, h);
+        random_screen(g, got, kind);
+        memcpy(want.pixels(), got.pixels(), got.size());
+        const int32_t x = (int32_t)g.in(0, w - 1), y = (int32_t)g.in(0, h - 1);
+        const uint8_t f = (uint8_t)(g.next() % 5);
+        heap_fail_countdown = round % 4 == 1 ? (int)(g.next() % 3) : -1; /* some comb-like rounds run out of memory */
+        ASSERT_EQ(qv_fill8(got.word(), x, y, f), 0);
+        heap_fail_countdown = -1;
+        if (f == want.at(x, y)) {
+            ASSERT_EQ(first_difference(got, want), "") << "round " << round;
+        } else {
+            ASSERT_EQ(region_filled(got, want, x, y, f), "") << "round " << round << ": " << w << "x" << h << " seed " << x << "," << y;
+        }
+        ASSERT_TRUE(got.guards_intact());
+    }
+}

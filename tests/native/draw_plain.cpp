@@ -1,0 +1,101 @@
+/* draw_plain.cpp: the plain reference forms of lines, ellipses and fills. */
+#include "draw_plain.h"
+
+#include <sstream>
+
+static void plot(screen_rec *s, int64_t x, int64_t y, int32_t colour)
+{
+    if (x < 0 || y < 0 || x >= s->width || y >= s->height)
+        return;
+    uint8_t &p = s->bits[pixel_offset(s->width, s->height, (int32_t)x, (int32_t)y)];
+    p = colour < 0 ? (uint8_t)(p ^ (uint8_t)colour) : (uint8_t)colour;
+}
+
+void plain_line(screen_rec *s, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int32_t colour)
+{
+    int64_t dx = x1 - x0, dy = y1 - y0;
+    const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    dx = dx < 0 ? -dx : dx;
+    dy = dy < 0 ? -dy : dy;
+    const bool x_major = dx >= dy;
+    const uint64_t major = (uint64_t)(x_major ? dx : dy), minor = (uint64_t)(x_major ? dy : dx);
+    for (uint64_t i = 0; i < major; i++) {
+        const int64_t m = (i == 0 || minor == 0) ? 0 : (int64_t)(i * minor / major);
+        if (x_major)
+            plot(s, x0 + sx * (int64_t)i, y0 + sy * m, colour);
+        else
+            plot(s, x0 + sx * m, y0 + sy * (int64_t)i, colour);
+    }
+}
+
+int32_t plain_ellipse(screen_rec *s, int32_t x, int32_t y, int32_t colour, int64_t max_steps)
+{
+    const int64_t left = x < s->pos_x ? x : s->pos_x, right = x < s->pos_x ? s->pos_x : x;
+    const int64_t top = y < s->pos_y ? y : s->pos_y, bottom = y < s->pos_y ? s->pos_y : y;
+    const int64_t rx = (right - left) / 2, ry = (bottom - top) / 2;
+    if (rx == 0)
+        return -3;
+    const int64_t cx = left + rx, cy = top + ry;
+    if (cx >= 0 && cx < s->width) {
+        if (cy + ry >= 0 && cy + ry < s->height)
+            s->bits[pixel_offset(s->width, s->height, (int32_t)cx, (int32_t)(cy + ry))] = (uint8_t)colour;
+        if (cy - ry >= 0 && cy - ry < s->height)
+            s->bits[pixel_offset(s->width, s->height, (int32_t)cx, (int32_t)(cy - ry))] = (uint8_t)colour;
+    }
+    int64_t px = rx, py = 0;
+    for (int64_t step = 0; step < rx && step < max_steps; step++) {
+        const int64_t nx = px - 1;
+        const int64_t t = ((rx * ry - (nx * nx * ry) / rx) * ry) / rx;
+        int64_t ny = py;
+        while (ny * ny < t)
+            ny++;
+        plain_line(s, cx + px, cy + py, cx + nx, cy + ny, colour);
+        plain_line(s, cx + px, cy - py, cx + nx, cy - ny, colour);
+        plain_line(s, cx - px, cy + py, cx - nx, cy + ny, colour);
+        plain_line(s, cx - px, cy - py, cx - nx, cy - ny, colour);
+        px = nx;
+        py = ny;
+    }
+    return 0;
+}
+
+std::vector<bool> region_of(test_screen &s, int32_t x, int32_t y)
+{
+    std::vector<bool> in(s.size(), false);
+    const uint8_t v = s.at(x, y);
+    std::vector<std::pair<int32_t, int32_t>> todo{{x, y}};
+    in[pixel_offset(s.rec.width, s.rec.height, x, y)] = true;
+    while (!todo.empty()) {
+        auto p = todo.back();
+        todo.pop_back();
+        const int32_t nb[4][2] = {{p.first - 1, p.second}, {p.first + 1, p.second}, {p.first, p.second - 1}, {p.first, p.second + 1}};
+        for (auto &n : nb) {
+            if (!on_screen(s.rec.width, s.rec.height, n[0], n[1]) || s.at(n[0], n[1]) != v)
+                continue;
+            const uint32_t o = pixel_offset(s.rec.width, s.rec.height, n[0], n[1]);
+            if (!in[o]) {
+                in[o] = true;
+                todo.push_back({n[0], n[1]});
+            }
+        }
+    }
+    return in;
+}
+
+std::string first_difference(test_screen &got, test_screen &want)
+{
+    for (int32_t y = 0; y < want.rec.height; y++)
+        for (int32_t x = 0; x < want.rec.width; x++)
+            if (got.at(x, y) != want.at(x, y)) {
+                std::ostringstream m;
+                m << "(" << x << "," << y << ") got " << int(got.at(x, y)) << " want " << int(want.at(x, y));
+                return m.str();
+            }
+    return "";
+}
+
+void same_noise(lcg &g, test_screen &a, test_screen &b)
+{
+    for (size_t i = 0; i < a.size(); i++)
+        a.pixels()[i] = b.pixels()[i] = (uint8_t)g.next();
+}
