@@ -5,6 +5,45 @@
 
 #include "../draw/pixel.h"
 #include "../host/screen.h"
+#include "../palette/blur.h"
+#include "../palette/colour_step.h"
+#include "../palette/lock.h"
+#include "../palette/nearest.h"
+
+QV_COMMAND(qv_clrdgr)
+{
+    (void)w2;
+    (void)w3;
+    (void)w4;
+    return clrdgr(w1);
+}
+
+QV_COMMAND(qv_cpset8) { return cpset8(word_screen(w1), w2, w3, w4); }
+
+QV_COMMAND(qv_drop8_updat)
+{
+    (void)w2;
+    (void)w3;
+    (void)w4;
+    return drop8_updat(word_screen(w1));
+}
+
+QV_COMMAND(qv_getpallock)
+{
+    (void)w2;
+    (void)w3;
+    (void)w4;
+    return getpallock(w1);
+}
+
+QV_COMMAND(qv_pallock)
+{
+    (void)w3;
+    (void)w4;
+    return pallock(w1, w2);
+}
+
+QV_COMMAND(qv_pdrop8) { return pdrop8(word_screen(w1), w2, w3, w4); }
 
 QV_COMMAND(qv_pget8)
 {
@@ -13,3 +52,5 @@ QV_COMMAND(qv_pget8)
 }
 
 QV_COMMAND(qv_pset8) { return pset8(word_screen(w1), w2, w3, w4); }
+
+QV_COMMAND(qv_seek_resid) { return seek_resid(word_screen(w1), w2, w3, w4); }

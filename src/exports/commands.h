@@ -7,7 +7,14 @@
 
 #define QV_COMMAND(name) extern "C" int32_t QV_CALL name(qv_word w1, qv_word w2, qv_word w3, qv_word w4)
 
+QV_COMMAND(qv_clrdgr);
+QV_COMMAND(qv_cpset8);
+QV_COMMAND(qv_drop8_updat);
+QV_COMMAND(qv_getpallock);
+QV_COMMAND(qv_pallock);
+QV_COMMAND(qv_pdrop8);
 QV_COMMAND(qv_pget8);
 QV_COMMAND(qv_pset8);
+QV_COMMAND(qv_seek_resid);
 
 #endif

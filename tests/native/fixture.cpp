@@ -70,6 +70,7 @@ void fresh_module()
     rot_slot = rot_cx = rot_cy = rot_radius = 0;
     blend_pct = 0;
     drop_count = 0;
+    drop_capacity = drop_base_size;
     fake_reset();
     ASSERT_TRUE(module_attach());
 }

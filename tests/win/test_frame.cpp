@@ -86,8 +86,15 @@ WIN_TEST(every_command_keeps_the_calling_form)
         const char *name;
         int32_t w1, w2, w3, w4;
     } calls[] = {
+        {"qv_clrdgr", 0, 0, 0, 0},
+        {"qv_cpset8", scr, 1, 1, 7},
+        {"qv_pdrop8", scr, 1, 1, 50},
+        {"qv_drop8_updat", scr, 0, 0, 0},
+        {"qv_getpallock", 7, 0, 0, 0},
+        {"qv_pallock", 7, 0, 0, 0},
         {"qv_pget8", scr, 1, 1, 0},
         {"qv_pset8", scr, 1, 1, 7},
+        {"qv_seek_resid", scr, 10, 20, 30},
     };
     for (const auto &x : qv_export_list) {
         bool found = false;
