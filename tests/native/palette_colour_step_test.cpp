@@ -76,10 +76,8 @@ TEST(ColourStep, OwnEntryLockIsPutBack)
         EXPECT_EQ(qv_cpset8(s.word(), 0, 0, 4), 0);
         EXPECT_EQ(s.at(0, 0), 6) << "lock " << lock;
         EXPECT_EQ(qv_getpallock(4, 0, 0, 0), -static_cast<int8_t>(lock)) << "lock " << lock;
-        for (int i = 0; i < 256; i++) {
-            if (i != 4)
-                ASSERT_EQ(pal_lock[i], 0) << i;
-        }
+        for (int i = 0; i < 256; i++)
+            ASSERT_EQ(pal_lock[i], i == 4 ? static_cast<uint8_t>(lock) : 0) << i;
     }
 }
 
