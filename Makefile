@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 B := build
 
-.PHONY: all setup dll native test demo bench clean
+.PHONY: all setup dll native test demo bench dist clean
 
 all: dll
 
@@ -30,6 +30,9 @@ bench:
 	@cmake -S . -B $(B)/bench -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i686.cmake -DCMAKE_BUILD_TYPE=Release -DQV_SANITIZE=OFF -DQV_BENCH=ON >/dev/null
 	@cmake --build $(B)/bench -j $(JOBS)
 	@$(B)/bench/qv_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+dist: dll
+	@cmake --build $(B)/win32 --target dist
 
 clean:
 	rm -rf $(B)

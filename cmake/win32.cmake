@@ -1,22 +1,33 @@
 # The DLL, the Windows test host and the demo host, cross-built with mingw.
 enable_language(ASM)
+enable_language(RC)
 
-add_library(qv_pix8 SHARED ${QV_LIB_SOURCES} ${CMAKE_BINARY_DIR}/generated/qv_pix8.def)
+configure_file(${CMAKE_SOURCE_DIR}/src/host/version.h.in ${CMAKE_BINARY_DIR}/generated/version.h @ONLY)
+add_library(qv_pix8 SHARED ${QV_LIB_SOURCES} ${CMAKE_SOURCE_DIR}/src/host/version.rc
+  ${CMAKE_BINARY_DIR}/generated/qv_pix8.def)
+target_include_directories(qv_pix8 PRIVATE ${CMAKE_BINARY_DIR}/generated)
 target_compile_options(qv_pix8 PRIVATE ${QV_LIB_FLAGS})
 target_link_options(qv_pix8 PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--no-undefined)
 target_link_libraries(qv_pix8 PRIVATE gdi32 user32 comdlg32)
+# The linker's own import library would bind callers to the wrong names; the
+# one hosts link with is made by dlltool from the import form of the list.
 set_target_properties(qv_pix8 PROPERTIES
   PREFIX "" OUTPUT_NAME qv_pix8
-  IMPORT_PREFIX "lib" IMPORT_SUFFIX ".dll.a"
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-  ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/ld)
+find_program(QV_DLLTOOL NAMES i686-w64-mingw32-dlltool REQUIRED)
+add_custom_command(TARGET qv_pix8 POST_BUILD
+  COMMAND ${QV_DLLTOOL} -d ${CMAKE_BINARY_DIR}/generated/qv_pix8_import.def -l ${CMAKE_BINARY_DIR}/libqv_pix8.dll.a
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/generated/dist/qv_pix8.def ${CMAKE_BINARY_DIR}/qv_pix8.def
+  BYPRODUCTS ${CMAKE_BINARY_DIR}/libqv_pix8.dll.a ${CMAKE_BINARY_DIR}/qv_pix8.def
+  COMMENT "import library and module-definition file")
 
 # Hosts of our own: statically linked, loading the DLL by path at run time.
 function(qv_win_host target)
   target_compile_options(${target} PRIVATE ${QV_TARGET_FLAGS} -Wall -Wextra)
   target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated ${CMAKE_SOURCE_DIR}/tests/win ${CMAKE_SOURCE_DIR}/src)
   target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
-  target_link_libraries(${target} PRIVATE gdi32 user32 comdlg32 version)
+  target_link_libraries(${target} PRIVATE gdi32 user32 comdlg32 version psapi)
   add_dependencies(${target} qv_pix8)
 endfunction()
 
@@ -31,3 +42,30 @@ add_executable(demo_host ${QV_DEMO_SOURCES})
 set_target_properties(demo_host PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/demo)
 target_include_directories(demo_host PRIVATE ${CMAKE_SOURCE_DIR}/demo)
 qv_win_host(demo_host)
+
+# A host in plain C linked at load time through the import library and the
+# public header; the DLL is copied beside it, where Windows looks first.
+add_executable(win_linked ${CMAKE_SOURCE_DIR}/tests/win/linked/linked_host.c)
+set_target_properties(win_linked PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests C_STANDARD 90)
+target_compile_options(win_linked PRIVATE -Wall -Wextra -pedantic)
+target_include_directories(win_linked PRIVATE ${CMAKE_SOURCE_DIR}/include ${CMAKE_BINARY_DIR}/generated)
+target_link_options(win_linked PRIVATE -static -static-libgcc)
+target_link_libraries(win_linked PRIVATE ${CMAKE_BINARY_DIR}/libqv_pix8.dll.a version)
+add_dependencies(win_linked qv_pix8)
+add_custom_command(TARGET win_linked POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:qv_pix8> ${CMAKE_BINARY_DIR}/tests/qv_pix8.dll)
+
+# make dist: the package a host author downloads.
+set(QV_DIST_NAME qv_pix8-${PROJECT_VERSION})
+set(QV_DIST_DIR ${CMAKE_BINARY_DIR}/../dist)
+add_custom_target(dist
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${QV_DIST_DIR}/${QV_DIST_NAME}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QV_DIST_DIR}/${QV_DIST_NAME}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:qv_pix8> ${CMAKE_BINARY_DIR}/libqv_pix8.dll.a
+          ${CMAKE_BINARY_DIR}/qv_pix8.def ${CMAKE_SOURCE_DIR}/include/qv_pix8.h
+          ${CMAKE_SOURCE_DIR}/docs/commands.md ${QV_DIST_DIR}/${QV_DIST_NAME}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/host-readme.txt ${QV_DIST_DIR}/${QV_DIST_NAME}/README.txt
+  COMMAND ${CMAKE_COMMAND} -E chdir ${QV_DIST_DIR}
+          ${CMAKE_COMMAND} -E tar cf ${QV_DIST_NAME}.zip --format=zip ${QV_DIST_NAME}
+  DEPENDS qv_pix8
+  COMMENT "build/dist/${QV_DIST_NAME}.zip")

@@ -5,10 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/heap.h"
-#include "host/startup.h"
-#include "host/state.h"
-#include "plat_fake.h"
+#include "module_reset.h"
 
 test_screen::test_screen(int32_t w, int32_t h, uint8_t fill)
 {
@@ -48,29 +45,4 @@ bool test_screen::guards_intact() const
            all_guard(table_store.data(), guard_bytes) && all_guard(table_store.data() + 1024 + guard_bytes, guard_bytes);
 }
 
-void fresh_module()
-{
-#ifdef QV_FAULT_INJECTION
-    heap_fail_countdown = -1;
-#endif
-    for (slot_rec &s : slot_table) {
-        heap_free(s.pixels);
-        heap_free(s.pal);
-    }
-    memset(slot_table, 0, sizeof slot_table);
-    module_release();
-    btn_w = btn_h = 20;
-    btn_cur = 0;
-    memset(btn_table, 0, sizeof btn_table);
-    fill_head = fill_tail = fill_target = 0;
-    memset(fill_qx, 0, sizeof fill_qx);
-    memset(fill_qy, 0, sizeof fill_qy);
-    pal_carry = trans_on = 0;
-    trans_index = 0;
-    rot_slot = rot_cx = rot_cy = rot_radius = 0;
-    blend_pct = 0;
-    drop_count = 0;
-    drop_capacity = drop_base_size;
-    fake_reset();
-    ASSERT_TRUE(module_attach());
-}
+void fresh_module() { ASSERT_TRUE(reset_module_state()); }

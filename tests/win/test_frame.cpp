@@ -21,7 +21,13 @@ WIN_TEST(export_directory_lists_exactly_the_commands)
     const IMAGE_EXPORT_DIRECTORY *e = (const IMAGE_EXPORT_DIRECTORY *)(base + d.VirtualAddress);
     const unsigned want = sizeof qv_export_list / sizeof qv_export_list[0];
     CHECK_EQ(e->NumberOfNames, want);
-    CHECK_EQ(e->NumberOfFunctions, want); /* no export without a name */
+    /* No export without a name. The function table spans the ordinals from
+     * the lowest to the highest, so ordinals not exported leave empty slots. */
+    const DWORD *functions = (const DWORD *)(base + e->AddressOfFunctions);
+    unsigned filled = 0;
+    for (DWORD i = 0; i < e->NumberOfFunctions; i++)
+        filled += functions[i] != 0;
+    CHECK_EQ(filled, want);
     const DWORD *names = (const DWORD *)(base + e->AddressOfNames);
     const WORD *ordinals = (const WORD *)(base + e->AddressOfNameOrdinals);
     for (DWORD i = 0; i < e->NumberOfNames; i++) {
