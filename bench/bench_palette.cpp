@@ -35,35 +35,26 @@ static int plain_nearest(const uint8_t *table, int32_t r, int32_t g, int32_t b)
     return found;
 }
 
-static void palette_nearest_plain(benchmark::State &state)
-{
-    bench_screen s(1, 1);
-    std::mt19937 rng(1);
-    random_palette(s, rng);
-    uint32_t q = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(plain_nearest(s.table, q & 255, (q >> 8) & 255, (q >> 16) & 255));
-        q += 0x9E3779B9u;
-    }
-    state.SetItemsProcessed(state.iterations());
-    memset(pal_lock, 0, 256);
-}
-BENCHMARK(palette_nearest_plain);
+static int plain_search(bench_screen &s, int32_t r, int32_t g, int32_t b) { return plain_nearest(s.table, r, g, b); }
 
-static void palette_nearest_seek_resid(benchmark::State &state)
+static int seek_resid(bench_screen &s, int32_t r, int32_t g, int32_t b) { return qv_seek_resid(s.word(), r, g, b); }
+
+/* nearest_bench: one search per round for a colour spread over the cube. */
+static void nearest_bench(benchmark::State &state, int (*search)(bench_screen &, int32_t, int32_t, int32_t))
 {
     bench_screen s(1, 1);
     std::mt19937 rng(1);
     random_palette(s, rng);
     uint32_t q = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(qv_seek_resid(s.word(), q & 255, (q >> 8) & 255, (q >> 16) & 255));
+        benchmark::DoNotOptimize(search(s, q & 255, (q >> 8) & 255, (q >> 16) & 255));
         q += 0x9E3779B9u;
     }
     state.SetItemsProcessed(state.iterations());
     memset(pal_lock, 0, 256);
 }
-BENCHMARK(palette_nearest_seek_resid);
+BENCHMARK_CAPTURE(nearest_bench, plain_loop, plain_search);
+BENCHMARK_CAPTURE(nearest_bench, seek_resid, seek_resid);
 
 static void palette_colour_step(benchmark::State &state)
 {
@@ -104,16 +95,16 @@ static void palette_blur_64x64(benchmark::State &state)
 }
 BENCHMARK(palette_blur_64x64);
 
-/* The update alone, of a full queue of 64 x 64 writes. */
+/* The update alone, of a full queue of 64 x 64 writes: queued once; the
+ * update leaves the entries in place, so each round only refills the count. */
 static void palette_blur_update_64x64(benchmark::State &state)
 {
     bench_screen s(64, 64);
+    for (int32_t y = 0; y < 64; y++)
+        for (int32_t x = 0; x < 64; x++)
+            qv_pdrop8(s.word(), x, y, 50);
     for (auto _ : state) {
-        state.PauseTiming();
-        for (int32_t y = 0; y < 64; y++)
-            for (int32_t x = 0; x < 64; x++)
-                qv_pdrop8(s.word(), x, y, 50);
-        state.ResumeTiming();
+        drop_count = 64 * 64;
         qv_drop8_updat(s.word(), 0, 0, 0);
         benchmark::ClobberMemory();
     }
