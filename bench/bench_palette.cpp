@@ -56,14 +56,20 @@ static void nearest_bench(benchmark::State &state, int (*search)(bench_screen &,
 BENCHMARK_CAPTURE(nearest_bench, plain_loop, plain_search);
 BENCHMARK_CAPTURE(nearest_bench, seek_resid, seek_resid);
 
-static void palette_colour_step(benchmark::State &state)
+/* random_picture: random pixels over a random palette, nothing locked. */
+static void random_picture(bench_screen &s, uint32_t seed)
 {
-    bench_screen s(64, 64);
-    std::mt19937 rng(2);
+    std::mt19937 rng(seed);
     random_palette(s, rng);
     memset(pal_lock, 0, 256);
     for (auto &p : s.pixels)
         p = static_cast<uint8_t>(rng());
+}
+
+static void palette_colour_step(benchmark::State &state)
+{
+    bench_screen s(64, 64);
+    random_picture(s, 2);
     qv_clrdgr(50, 0, 0, 0);
     uint32_t i = 0;
     for (auto _ : state) {
@@ -79,11 +85,7 @@ BENCHMARK(palette_colour_step);
 static void palette_blur_64x64(benchmark::State &state)
 {
     bench_screen s(64, 64);
-    std::mt19937 rng(3);
-    random_palette(s, rng);
-    memset(pal_lock, 0, 256);
-    for (auto &p : s.pixels)
-        p = static_cast<uint8_t>(rng());
+    random_picture(s, 3);
     for (auto _ : state) {
         for (int32_t y = 0; y < 64; y++)
             for (int32_t x = 0; x < 64; x++)
