@@ -39,7 +39,7 @@ int32_t cpset8(const screen_rec *s, int32_t x, int32_t y, int32_t target)
 {
     if (!on_screen(s->width, s->height, x, y))
         return report(1);
-    const uint8_t t = lock_index(target);
+    const uint8_t t = entry_index(target);
     uint8_t *pixel = s->bits + pixel_offset(s->width, s->height, x, y);
     const uint8_t c = *pixel;
     const uint8_t *te = s->pal_table + 4 * t, *ce = s->pal_table + 4 * c;
