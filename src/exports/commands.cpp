@@ -9,6 +9,10 @@
 #include "../draw/pixel.h"
 #include "../draw/rect.h"
 #include "../host/screen.h"
+#include "../palette/blur.h"
+#include "../palette/colour_step.h"
+#include "../palette/lock.h"
+#include "../palette/nearest.h"
 #include "../window/buttons.h"
 #include "../window/dialog.h"
 #include "../window/window_style.h"
@@ -21,6 +25,18 @@ QV_COMMAND(qv_btnchk)
     (void)w4;
     return btnchk(w2, w3);
 }
+
+QV_COMMAND(qv_circle8) { return circle8(word_screen(w1), w2, w3, w4); }
+
+QV_COMMAND(qv_clrdgr)
+{
+    (void)w2;
+    (void)w3;
+    (void)w4;
+    return clrdgr(w1);
+}
+
+QV_COMMAND(qv_cpset8) { return cpset8(word_screen(w1), w2, w3, w4); }
 
 QV_COMMAND(qv_dialog)
 {
@@ -36,17 +52,40 @@ QV_COMMAND(qv_dialog_setprm)
     return dialog_setprm(w1, word_ptr<const char>(w2));
 }
 
+QV_COMMAND(qv_drop8_updat)
+{
+    (void)w2;
+    (void)w3;
+    (void)w4;
+    return drop8_updat(word_screen(w1));
+}
+
+QV_COMMAND(qv_fill8) { return fill8(word_screen(w1), w2, w3, w4); }
+
+QV_COMMAND(qv_getpallock)
+{
+    (void)w2;
+    (void)w3;
+    (void)w4;
+    return getpallock(w1);
+}
+
 QV_COMMAND(qv_invbtn)
 {
     (void)w4;
     return invbtn(word_screen(w1), w2, w3);
 }
 
-QV_COMMAND(qv_circle8) { return circle8(word_screen(w1), w2, w3, w4); }
-
-QV_COMMAND(qv_fill8) { return fill8(word_screen(w1), w2, w3, w4); }
-
 QV_COMMAND(qv_line8) { return line8(word_screen(w1), w2, w3, w4); }
+
+QV_COMMAND(qv_pallock)
+{
+    (void)w3;
+    (void)w4;
+    return pallock(w1, w2);
+}
+
+QV_COMMAND(qv_pdrop8) { return pdrop8(word_screen(w1), w2, w3, w4); }
 
 QV_COMMAND(qv_pget8)
 {
@@ -56,6 +95,8 @@ QV_COMMAND(qv_pget8)
 
 QV_COMMAND(qv_pset8) { return pset8(word_screen(w1), w2, w3, w4); }
 
+QV_COMMAND(qv_seek_resid) { return seek_resid(word_screen(w1), w2, w3, w4); }
+
 QV_COMMAND(qv_show_win)
 {
     (void)w3;
@@ -63,11 +104,11 @@ QV_COMMAND(qv_show_win)
     return show_win(word_screen(w1), w2);
 }
 
+QV_COMMAND(qv_soquare8) { return soquare8(word_screen(w1), w2, w3, w4); }
+
 QV_COMMAND(qv_tscreen)
 {
     (void)w3;
     (void)w4;
     return tscreen(word_screen(w1), w2);
 }
-
-QV_COMMAND(qv_soquare8) { return soquare8(word_screen(w1), w2, w3, w4); }

@@ -17,6 +17,7 @@ void init_module_state(void)
     build_trig_tables();
     blend_pct = 0;
     drop_count = 0;
+    drop_capacity = drop_base_size;
     drop_offsets = static_cast<int32_t *>(heap_zalloc(drop_base_size * sizeof(int32_t)));
     drop_values = static_cast<uint8_t *>(heap_alloc(drop_base_size));
     pal_lock = static_cast<uint8_t *>(heap_zalloc(256));

@@ -9,6 +9,7 @@ char *dlg_dir, *dlg_title, *dlg_filter;
 uint8_t *pal_lock;
 int32_t blend_pct;
 int32_t drop_count;
+int32_t drop_capacity = drop_base_size;
 int32_t *drop_offsets;
 uint8_t *drop_values;
 

@@ -29,8 +29,12 @@ extern char *dlg_dir, *dlg_title, *dlg_filter;
 /* Palette locks, colour step, deferred blur */
 extern uint8_t *pal_lock;  /* 256 bytes; nonzero keeps an entry out of every search */
 extern int32_t blend_pct;
-enum { drop_base_size = 4096 };
+/* The blur queue: drop_base_size entries made at start-up, grown by
+ * doubling up to drop_max_size while a batch needs more, and returned to
+ * drop_base_size by the update. drop_capacity is the room of both blocks. */
+enum { drop_base_size = 4096, drop_max_size = 1 << 24 };
 extern int32_t drop_count;
+extern int32_t drop_capacity;
 extern int32_t *drop_offsets;
 extern uint8_t *drop_values;
 

@@ -30,6 +30,7 @@ bool reset_module_state()
     rot_slot = rot_cx = rot_cy = rot_radius = 0;
     blend_pct = 0;
     drop_count = 0;
+    drop_capacity = drop_base_size;
     fake_reset();
     return module_attach();
 }

@@ -1,0 +1,12 @@
+/* colour_step.h: a pixel stepped towards a target colour on the palette. */
+#ifndef QV_PALETTE_COLOUR_STEP_H
+#define QV_PALETTE_COLOUR_STEP_H
+
+#include <stdint.h>
+
+#include "../host/screen.h"
+
+int32_t clrdgr(int32_t percentage);
+int32_t cpset8(const screen_rec *s, int32_t x, int32_t y, int32_t target);
+
+#endif
