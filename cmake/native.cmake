@@ -42,6 +42,10 @@ if(NOT QV_BENCH)
   include(GoogleTest)
   gtest_discover_tests(native_suite TEST_PREFIX "native." DISCOVERY_TIMEOUT 60)
 
+  # The command reference keeps in step with the export list.
+  add_test(NAME docs.reference COMMAND ${CMAKE_COMMAND} -DEXPORTS=${CMAKE_SOURCE_DIR}/src/exports/exports.txt
+    -DREFERENCE=${CMAKE_SOURCE_DIR}/docs/commands.md -P ${CMAKE_SOURCE_DIR}/cmake/check_reference.cmake)
+
   # The Windows suite: one CTest test per group file, run under Wine.
   if(QV_WIN32_DIR)
     set(wine_run ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
