@@ -86,8 +86,16 @@ WIN_TEST(every_command_keeps_the_calling_form)
         const char *name;
         int32_t w1, w2, w3, w4;
     } calls[] = {
+        {"qv_gdecode8", 255, 0, 0, 0},
+        {"qv_gencode8", 255, 0, 0, 0},
+        {"qv_gfree8", 255, 255, 0, 0},
+        {"qv_gkeep8", scr, 255, 2, 2},
+        {"qv_gmode8", -1, 0, 0, 0},
+        {"qv_grot8", scr, 0, 0, 0},
+        {"qv_grtn8", scr, 255, 0, 0},
         {"qv_pget8", scr, 1, 1, 0},
         {"qv_pset8", scr, 1, 1, 7},
+        {"qv_rotset8", 255, 0, 0, 0},
     };
     for (const auto &x : qv_export_list) {
         bool found = false;
