@@ -21,7 +21,19 @@ WIN_TEST(export_directory_lists_exactly_the_commands)
     const IMAGE_EXPORT_DIRECTORY *e = (const IMAGE_EXPORT_DIRECTORY *)(base + d.VirtualAddress);
     const unsigned want = sizeof qv_export_list / sizeof qv_export_list[0];
     CHECK_EQ(e->NumberOfNames, want);
-    CHECK_EQ(e->NumberOfFunctions, want); /* no export without a name */
+    /* No export without a name: the address table spans only the listed
+     * ordinals, and its only filled entries are the listed commands. Gaps
+     * between listed ordinals (commands not built yet) are empty. */
+    unsigned lowest = ~0u, highest = 0, filled = 0;
+    for (const auto &x : qv_export_list) {
+        lowest = x.ordinal < lowest ? x.ordinal : lowest;
+        highest = x.ordinal > highest ? x.ordinal : highest;
+    }
+    CHECK(e->Base >= lowest && e->Base + e->NumberOfFunctions - 1 <= highest);
+    const DWORD *functions = (const DWORD *)(base + e->AddressOfFunctions);
+    for (DWORD i = 0; i < e->NumberOfFunctions; i++)
+        filled += functions[i] != 0;
+    CHECK_EQ(filled, want);
     const DWORD *names = (const DWORD *)(base + e->AddressOfNames);
     const WORD *ordinals = (const WORD *)(base + e->AddressOfNameOrdinals);
     for (DWORD i = 0; i < e->NumberOfNames; i++) {
