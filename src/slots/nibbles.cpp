@@ -10,8 +10,8 @@
  * half of byte j - 1", and b, "its low half repeats its high half"; four
  * bytes make one map byte. Both directions work a map byte at a time: a
  * group whose map byte is 0 moves four whole bytes between image and
- * stream, one whose map byte is 0xFF touches no stream, and the others go
- * a byte at a time. */
+ * stream, one whose map byte is 0xFF touches no stream, and the others are
+ * gathered into (or spread from) one word. */
 #include <string.h>
 
 #include <emmintrin.h>
@@ -102,6 +102,26 @@ static inline void put_word(stream_writer &s, uint32_t w)
     s.acc = w;
 }
 
+/* put_group: four pixel bytes with map byte m, neither 0 nor 0xFF, so they
+ * add 4 to 28 bits: gathered into one word and written four bytes at once.
+ * The room holds those four bytes: the stream never runs ahead of the
+ * pixels, and three more pixels follow. */
+static inline void put_group(stream_writer &s, const uint8_t *p, uint32_t m)
+{
+    static const uint8_t kept_bits[4] = {8, 4, 4, 0};
+    const uint32_t k0 = kept_bits[m >> 6], k1 = kept_bits[(m >> 4) & 3], k2 = kept_bits[(m >> 2) & 3],
+                   k3 = kept_bits[m & 3];
+    uint32_t g = p[0] & (0xFFu >> (8 - k0));
+    g = (g << k1) | (p[1] & (0xFFu >> (8 - k1)));
+    g = (g << k2) | (p[2] & (0xFFu >> (8 - k2)));
+    g = (g << k3) | (p[3] & (0xFFu >> (8 - k3)));
+    const uint32_t added = k0 + k1 + k2 + k3, total = s.pending + added;
+    s.acc = (s.acc << added) | g;
+    store_be32(s.at, s.acc << (32 - total));
+    s.at += total >> 3;
+    s.pending = total & 7;
+}
+
 int32_t encode_nibbles(const uint8_t *pixels, int32_t n, uint8_t *out)
 {
     out[0] = static_cast<uint8_t>(n);
@@ -117,10 +137,7 @@ int32_t encode_nibbles(const uint8_t *pixels, int32_t n, uint8_t *out)
         if (m == 0) {
             put_word(s, load_be32(pixels + j));
         } else if (m != 0xFF) {
-            put_byte(s, pixels[j], m >> 6);
-            put_byte(s, pixels[j + 1], (m >> 4) & 3);
-            put_byte(s, pixels[j + 2], (m >> 2) & 3);
-            put_byte(s, pixels[j + 3], m & 3);
+            put_group(s, pixels + j, m);
         }
     }
     for (const uint32_t m = map[j >> 2]; j < n; j++)
@@ -155,21 +172,6 @@ struct stream_reader {
     uint32_t k, prev;
 };
 
-/* get_byte: one pixel byte with map bits a, b; the next two stream nibbles
- * come from one 16-bit read, so two stream bytes must be left. */
-static inline uint8_t get_byte(stream_reader &r, uint32_t ab)
-{
-    const uint8_t *p = r.stream + (r.k >> 1);
-    const uint32_t pair = static_cast<uint32_t>(p[0]) << 8 | p[1];
-    const uint32_t next = (pair >> (8 - 4 * (r.k & 1))) & 0xFF;
-    const uint32_t a = ab >> 1, b = ab & 1;
-    const uint32_t hi = a ? r.prev : next >> 4;
-    const uint32_t lo = b ? hi : (a ? next >> 4 : next & 15);
-    r.prev = lo;
-    r.k += 2 - a - b;
-    return static_cast<uint8_t>(hi << 4 | lo);
-}
-
 /* get_byte_last: the same, reading the stream a nibble at a time. */
 static inline uint8_t get_byte_last(stream_reader &r, uint32_t ab)
 {
@@ -185,6 +187,60 @@ static inline uint8_t get_byte_last(stream_reader &r, uint32_t ab)
     }
     r.prev = lo;
     return static_cast<uint8_t>(hi << 4 | lo);
+}
+
+/* How a group of four bytes with map byte g, not 0, is read from a window
+ * of the last nibble made and then the next seven stream nibbles (enough:
+ * only g = 0 uses eight), most significant first. Byte t is the window shifted right by shift[t],
+ * cut by keep[t] to one nibble, doubled by doubled[t] when its low half
+ * repeats, or to a byte (two window
+ * nibbles side by side: a repeat then a new one, or two new ones); the
+ * group uses `used` stream nibbles. */
+struct group_plan {
+    uint8_t shift[4], keep[4], doubled[4], used;
+};
+struct group_plans {
+    group_plan g[256];
+};
+
+static constexpr group_plans make_plans()
+{
+    group_plans plans{};
+    for (int g = 0; g < 256; g++) {
+        int o = 0; /* stream nibbles used before byte t */
+        for (int t = 0; t < 4; t++) {
+            const int a = (g >> (7 - 2 * t)) & 1, b = (g >> (6 - 2 * t)) & 1;
+            const int place = o - a + 1; /* window nibble of the high half, 0 = the last one made */
+            plans.g[g].keep[t] = b ? 0x0F : 0xFF;
+            plans.g[g].doubled[t] = b ? 0xF0 : 0x00;
+            plans.g[g].shift[t] = static_cast<uint8_t>(b ? 28 - 4 * place : (place <= 6 ? 24 - 4 * place : 0));
+            o += 2 - a - b;
+        }
+        plans.g[g].used = static_cast<uint8_t>(o);
+    }
+    return plans;
+}
+
+static constexpr group_plans plans = make_plans();
+
+/* get_group: the four pixel bytes of map byte g (not 0), without a branch;
+ * five stream bytes must be left. */
+static inline void get_group(stream_reader &r, uint32_t g, uint8_t *out)
+{
+    const group_plan &plan = plans.g[g];
+    const uint8_t *p = r.stream + (r.k >> 1);
+    const uint32_t shift = 4 * (r.k & 1);
+    const uint32_t w = (load_be32(p) << shift) | (static_cast<uint32_t>(p[4]) >> (8 - shift));
+    const uint32_t window = (r.prev << 28) | (w >> 4);
+    uint32_t bytes = 0;
+    for (int t = 0; t < 4; t++) {
+        const uint32_t e = window >> plan.shift[t];
+        const uint32_t v = (e & plan.keep[t]) | ((e << 4) & plan.doubled[t]);
+        bytes = (bytes << 8) | v;
+    }
+    store_be32(out, bytes);
+    r.prev = bytes & 15;
+    r.k += plan.used;
 }
 
 int32_t decode_nibbles(const uint8_t *form, uint8_t *out)
@@ -210,10 +266,7 @@ int32_t decode_nibbles(const uint8_t *form, uint8_t *out)
         } else if (g == 0xFF) {
             memset(out + j, static_cast<int>(r.prev * 0x11), 4);
         } else {
-            out[j] = get_byte(r, g >> 6);
-            out[j + 1] = get_byte(r, (g >> 4) & 3);
-            out[j + 2] = get_byte(r, (g >> 2) & 3);
-            out[j + 3] = get_byte(r, g & 3);
+            get_group(r, g, out + j);
         }
     }
     for (; j < n; j++)
