@@ -10,12 +10,10 @@
 extern "C" size_t __sanitizer_get_allocated_size(const volatile void *p);
 #endif
 
-static uint8_t &px(std::vector<uint8_t> &img, int32_t w, int32_t h, int32_t x, int32_t y)
-{
-    return img[static_cast<size_t>(x) + static_cast<size_t>(w) * static_cast<size_t>(h - 1 - y)];
-}
-
-void plain_keep(std::vector<uint8_t> &slot, int32_t w, int32_t h, const screen_rec &s)
+/* each_on_screen: fn(slot offset, screen offset) for every pixel of a
+ * w x h slot at the screen's current position that lies on the screen,
+ * each tested on its own. */
+template <typename F> static void each_on_screen(int32_t w, int32_t h, const screen_rec &s, F fn)
 {
     for (int32_t sy = 0; sy < h; sy++) {
         int64_t y = static_cast<int64_t>(s.pos_y) + sy;
@@ -24,24 +22,22 @@ void plain_keep(std::vector<uint8_t> &slot, int32_t w, int32_t h, const screen_r
         for (int32_t sx = 0; sx < w; sx++) {
             int64_t x = static_cast<int64_t>(s.pos_x) + sx;
             if (x >= 0 && x < s.width)
-                px(slot, w, h, sx, sy) = s.bits[pixel_offset(s.width, s.height, (int32_t)x, (int32_t)y)];
+                fn(pixel_offset(w, h, sx, sy), pixel_offset(s.width, s.height, (int32_t)x, (int32_t)y));
         }
     }
 }
 
+void plain_keep(std::vector<uint8_t> &slot, int32_t w, int32_t h, const screen_rec &s)
+{
+    each_on_screen(w, h, s, [&](uint32_t in_slot, uint32_t in_screen) { slot[in_slot] = s.bits[in_screen]; });
+}
+
 void plain_return(screen_rec &s, const std::vector<uint8_t> &slot, int32_t w, int32_t h, bool keyed, uint8_t key)
 {
-    for (int32_t sy = 0; sy < h; sy++) {
-        int64_t y = static_cast<int64_t>(s.pos_y) + sy;
-        if (y < 0 || y >= s.height)
-            continue;
-        for (int32_t sx = 0; sx < w; sx++) {
-            int64_t x = static_cast<int64_t>(s.pos_x) + sx;
-            uint8_t v = slot[pixel_offset(w, h, sx, sy)];
-            if (x >= 0 && x < s.width && !(keyed && v == key))
-                s.bits[pixel_offset(s.width, s.height, (int32_t)x, (int32_t)y)] = v;
-        }
-    }
+    each_on_screen(w, h, s, [&](uint32_t in_slot, uint32_t in_screen) {
+        if (!(keyed && slot[in_slot] == key))
+            s.bits[in_screen] = slot[in_slot];
+    });
 }
 
 int64_t plain_rotate(screen_rec &s, const std::vector<uint8_t> &slot, int32_t w, int32_t h, int32_t cx, int32_t cy,
