@@ -172,7 +172,9 @@ struct stream_reader {
     uint32_t k, prev;
 };
 
-/* get_byte_last: the same, reading the stream a nibble at a time. */
+/* get_byte_last: one pixel byte with map bits ab (a, b), reading the stream
+ * a nibble at a time: for the last bytes, where a wider read could pass the
+ * end of the stream. */
 static inline uint8_t get_byte_last(stream_reader &r, uint32_t ab)
 {
     uint32_t hi = r.prev;
