@@ -13,6 +13,7 @@
 #include "../palette/colour_step.h"
 #include "../palette/lock.h"
 #include "../palette/nearest.h"
+#include "../slots/slots.h"
 #include "../window/buttons.h"
 #include "../window/dialog.h"
 #include "../window/window_style.h"
@@ -27,14 +28,6 @@ QV_COMMAND(qv_btnchk)
 }
 
 QV_COMMAND(qv_circle8) { return circle8(word_screen(w1), w2, w3, w4); }
-
-QV_COMMAND(qv_clrdgr)
-{
-    (void)w2;
-    (void)w3;
-    (void)w4;
-    return clrdgr(w1);
-}
 
 QV_COMMAND(qv_cpset8) { return cpset8(word_screen(w1), w2, w3, w4); }
 
@@ -52,7 +45,17 @@ QV_COMMAND(qv_dialog_setprm)
     return dialog_setprm(w1, word_ptr<const char>(w2));
 }
 
-QV_COMMAND(qv_drop8_updat)
+QV_COMMAND(qv_fill8) { return fill8(word_screen(w1), w2, w3, w4); }
+
+QV_COMMAND(qv_gdecode8)
+{
+    (void)w2;
+    (void)w3;
+    (void)w4;
+    return clrdgr(w1);
+}
+
+QV_COMMAND(qv_gencode8)
 {
     (void)w2;
     (void)w3;
@@ -60,14 +63,41 @@ QV_COMMAND(qv_drop8_updat)
     return drop8_updat(word_screen(w1));
 }
 
-QV_COMMAND(qv_fill8) { return fill8(word_screen(w1), w2, w3, w4); }
-
 QV_COMMAND(qv_getpallock)
 {
     (void)w2;
     (void)w3;
     (void)w4;
     return getpallock(w1);
+}
+
+QV_COMMAND(qv_gfree8)
+{
+    (void)w3;
+    (void)w4;
+    return gfree8(w1, w2);
+}
+
+QV_COMMAND(qv_gkeep8) { return gkeep8(word_screen(w1), w2, w3, w4); }
+
+QV_COMMAND(qv_gmode8)
+{
+    (void)w3;
+    (void)w4;
+    return gmode8(w1, w2);
+}
+
+QV_COMMAND(qv_grot8)
+{
+    (void)w3;
+    (void)w4;
+    return grot8(word_screen(w1), w2);
+}
+
+QV_COMMAND(qv_grtn8)
+{
+    (void)w3;
+    return grtn8(word_screen(w1), w2, w4);
 }
 
 QV_COMMAND(qv_invbtn)
@@ -111,4 +141,9 @@ QV_COMMAND(qv_tscreen)
     (void)w3;
     (void)w4;
     return tscreen(word_screen(w1), w2);
+
+QV_COMMAND(qv_rotset8)
+{
+    (void)w4;
+    return rotset8(w1, w2, w3);
 }
