@@ -29,6 +29,14 @@ QV_COMMAND(qv_btnchk)
 
 QV_COMMAND(qv_circle8) { return circle8(word_screen(w1), w2, w3, w4); }
 
+QV_COMMAND(qv_clrdgr)
+{
+    (void)w2;
+    (void)w3;
+    (void)w4;
+    return clrdgr(w1);
+}
+
 QV_COMMAND(qv_cpset8) { return cpset8(word_screen(w1), w2, w3, w4); }
 
 QV_COMMAND(qv_dialog)
@@ -45,6 +53,14 @@ QV_COMMAND(qv_dialog_setprm)
     return dialog_setprm(w1, word_ptr<const char>(w2));
 }
 
+QV_COMMAND(qv_drop8_updat)
+{
+    (void)w2;
+    (void)w3;
+    (void)w4;
+    return drop8_updat(word_screen(w1));
+}
+
 QV_COMMAND(qv_fill8) { return fill8(word_screen(w1), w2, w3, w4); }
 
 QV_COMMAND(qv_gdecode8)
@@ -52,7 +68,7 @@ QV_COMMAND(qv_gdecode8)
     (void)w2;
     (void)w3;
     (void)w4;
-    return clrdgr(w1);
+    return gdecode8(w1);
 }
 
 QV_COMMAND(qv_gencode8)
@@ -60,7 +76,7 @@ QV_COMMAND(qv_gencode8)
     (void)w2;
     (void)w3;
     (void)w4;
-    return drop8_updat(word_screen(w1));
+    return gencode8(w1);
 }
 
 QV_COMMAND(qv_getpallock)
@@ -125,6 +141,12 @@ QV_COMMAND(qv_pget8)
 
 QV_COMMAND(qv_pset8) { return pset8(word_screen(w1), w2, w3, w4); }
 
+QV_COMMAND(qv_rotset8)
+{
+    (void)w4;
+    return rotset8(w1, w2, w3);
+}
+
 QV_COMMAND(qv_seek_resid) { return seek_resid(word_screen(w1), w2, w3, w4); }
 
 QV_COMMAND(qv_show_win)
@@ -141,9 +163,4 @@ QV_COMMAND(qv_tscreen)
     (void)w3;
     (void)w4;
     return tscreen(word_screen(w1), w2);
-
-QV_COMMAND(qv_rotset8)
-{
-    (void)w4;
-    return rotset8(w1, w2, w3);
 }
