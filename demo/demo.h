@@ -10,7 +10,9 @@
 
 #include <windows.h>
 
-#include "host/screen.h"
+#include <stdint.h>
+
+#include "qv_pix8.h"
 
 typedef int32_t(__stdcall *qv_command)(int32_t, int32_t, int32_t, int32_t);
 
@@ -18,7 +20,7 @@ typedef int32_t(__stdcall *qv_command)(int32_t, int32_t, int32_t, int32_t);
 qv_command qv(const char *name);
 
 struct demo_screen {
-    screen_rec rec;
+    qv_screen_rec rec;
     HDC dc;
     HBITMAP bitmap, old_bitmap;
     HWND window;            /* 0 when the demo runs without one */

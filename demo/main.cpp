@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     s.rec.width = w;
     s.rec.height = h;
     s.rec.pal_mode = 1;
-    s.rec.mem_dc = (plat_handle)(uintptr_t)s.dc;
+    s.rec.mem_dc = (qv_handle)(uintptr_t)s.dc;
     s.rec.bits = (uint8_t *)bits;
     s.rec.pal_table = (uint8_t *)s.colours;
     if (!demo_window_open(&s)) {

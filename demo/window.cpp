@@ -57,7 +57,7 @@ bool demo_window_open(demo_screen *s)
                                 r.bottom - r.top, nullptr, nullptr, c.hInstance, nullptr);
     if (!s->window)
         return false;
-    s->rec.window = (plat_handle)(uintptr_t)s->window;
+    s->rec.window = (qv_handle)(uintptr_t)s->window;
     s->rec.redraw = 1;
     UpdateWindow(s->window);
     pump(50);
@@ -88,7 +88,7 @@ int demo_window_capture(demo_screen *s, const char *path)
     int differing = 0;
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
-            const RGBQUAD &q = s->colours[s->rec.bits[pixel_offset(w, h, x, y)]];
+            const RGBQUAD &q = s->colours[s->rec.bits[QV_PIXEL_OFFSET(w, h, x, y)]];
             const uint8_t *p = px + y * stride + x * 3;
             differing += p[0] != q.rgbBlue || p[1] != q.rgbGreen || p[2] != q.rgbRed;
         }

@@ -84,8 +84,8 @@ WIN_TEST(draw_back_installs_the_carried_palette)
     HPALETTE host_pal = CreatePalette((LOGPALETTE *)&lp);
     CHECK(host_pal != nullptr);
     HPALETTE first = SelectPalette(dst.dc, host_pal, TRUE);
-    dst.rec.pal_handle = (plat_handle)(uintptr_t)host_pal;
-    dst.rec.pal_prev = (plat_handle)(uintptr_t)first;
+    dst.rec.pal_handle = (qv_handle)(uintptr_t)host_pal;
+    dst.rec.pal_prev = (qv_handle)(uintptr_t)first;
 
     CHECK_EQ(cmd("qv_gmode8", -1, 1, 0, 0), 0);
     CHECK_EQ(cmd("qv_gkeep8", as_word(&src.rec), 30, 0, 0), 0);
@@ -120,7 +120,7 @@ WIN_TEST(draw_back_installs_the_carried_palette)
     }
     CHECK(GetCurrentObject(dst.dc, OBJ_PAL) == made);
     CHECK_EQ(GetObjectType(host_pal), 0); /* deleted */
-    CHECK(dst.rec.pal_prev == (plat_handle)(uintptr_t)first);
+    CHECK(dst.rec.pal_prev == (qv_handle)(uintptr_t)first);
     CHECK_EQ(dst.rec.pal_count, 256);
     CHECK_EQ(dib_at(&dst, 3, 3), dib_at(&src, 3, 3));
     GdiFlush();
