@@ -38,6 +38,17 @@ bool demo_window_open(demo_screen *s);
  * pixels that differ from the screen's colours, or -1 on failure. */
 int demo_window_capture(demo_screen *s, const char *path);
 
+/* The showcase's layout: a title strip, a ramp, six panels and a row of
+ * buttons. Colours: 0-63 navy to violet, 64-127 greens and yellows, 128-191
+ * blues, 192-255 greys (set by the background step). */
+struct demo_panel {
+    int x, y, w, h;
+    const char *label;
+};
+enum { panel_lines, panel_ellipses, panel_fill, panel_blur, panel_ring, panel_sprites, panel_count };
+extern const demo_panel demo_panels[panel_count];
+enum { ramp_x = 12, ramp_y = 34, ramp_w = 616, ramp_h = 20, buttons_y = 426 };
+
 typedef void (*demo_step_fn)(demo_screen *s);
 int register_demo_step(int order, const char *name, demo_step_fn fn);
 
