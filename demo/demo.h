@@ -38,6 +38,11 @@ bool demo_window_open(demo_screen *s);
  * pixels that differ from the screen's colours, or -1 on failure. */
 int demo_window_capture(demo_screen *s, const char *path);
 
+/* demo_window_interact: runs the window until it is closed: the sprite in
+ * sprite_slot turns about (cx, cy) over the backdrop kept in panel_slot at
+ * (ring_x, ring_y), and a click prints the button code under it. */
+void demo_window_interact(demo_screen *s, int ring_x, int ring_y, int panel_slot, int sprite_slot, int cx, int cy);
+
 /* The showcase's layout: a title strip, a ramp, six panels and a row of
  * buttons. Colours: 0-63 navy to violet, 64-127 greens and yellows, 128-191
  * blues, 192-255 greys (set by the background step). */
