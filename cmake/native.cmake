@@ -3,6 +3,7 @@
 # Wine, and the benchmarks.
 option(QV_SANITIZE "AddressSanitizer and UndefinedBehaviorSanitizer, and fault injection" ON)
 option(QV_BENCH "build the benchmarks" OFF)
+option(QV_FUZZ "build only the fuzzer (with clang)" OFF)
 set(QV_WIN32_DIR "" CACHE PATH "build folder of the cross build, for the Windows suite")
 
 if(NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
@@ -12,6 +13,10 @@ if(QV_SANITIZE)
   set(qv_san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${qv_san})
   add_link_options(${qv_san})
+endif()
+if(QV_FUZZ)
+  include(cmake/fuzz.cmake)
+  return()
 endif()
 
 add_library(qv_pix8_native STATIC ${QV_PORTABLE_SOURCES})

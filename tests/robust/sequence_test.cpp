@@ -1,0 +1,31 @@
+/* sequence_test.cpp: seeded random command sequences through the driver. */
+#include <stdlib.h>
+
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver.h"
+
+/* QV_SEQUENCE_RUNS makes the run longer: the seeds 1 ... N. */
+static int runs()
+{
+    const char *n = getenv("QV_SEQUENCE_RUNS");
+    return n ? atoi(n) : 48;
+}
+
+TEST(CommandSequences, NoCallBreaksAnyCheck)
+{
+    long calls = 0;
+    for (int seed = 1; seed <= runs(); seed++) {
+        std::mt19937 gen(seed);
+        std::vector<uint8_t> bytes(120000);
+        for (uint8_t &b : bytes)
+            b = static_cast<uint8_t>(gen());
+        drive_report r = drive(bytes.data(), bytes.size(), 4000);
+        calls += r.calls;
+        ASSERT_EQ(r.failure, "") << "seed " << seed;
+    }
+    EXPECT_GT(calls, runs() * 1000L);
+}
