@@ -40,9 +40,14 @@ if(NOT QV_BENCH)
   # C files of the suite are compiled as C89, as a plain C host would be.
   file(GLOB QV_NATIVE_C_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*.c)
   set_source_files_properties(${QV_NATIVE_C_TESTS} PROPERTIES COMPILE_OPTIONS "-std=c89;-pedantic;-Wall;-Wextra")
-  add_executable(native_suite ${QV_NATIVE_TESTS} ${QV_NATIVE_C_TESTS})
+  # The robustness tests: command sequences through one driver, shared with
+  # the fuzzer, and the heap's bound over long slot and blur cycles.
+  file(GLOB QV_ROBUST_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/robust/*_test.cpp)
+  add_executable(native_suite ${QV_NATIVE_TESTS} ${QV_NATIVE_C_TESTS} ${QV_ROBUST_TESTS}
+    ${CMAKE_SOURCE_DIR}/tests/robust/driver.cpp)
   target_compile_options(native_suite PRIVATE ${QV_TARGET_FLAGS} -Wall -Wextra)
-  target_include_directories(native_suite PRIVATE ${CMAKE_SOURCE_DIR}/tests/native ${CMAKE_SOURCE_DIR}/include)
+  target_include_directories(native_suite PRIVATE ${CMAKE_SOURCE_DIR}/tests/native ${CMAKE_SOURCE_DIR}/tests/robust
+    ${CMAKE_SOURCE_DIR}/include)
   target_link_libraries(native_suite PRIVATE qv_pix8_native qv_plat_fake GTest::gtest)
   include(GoogleTest)
   gtest_discover_tests(native_suite TEST_PREFIX "native." DISCOVERY_TIMEOUT 60)

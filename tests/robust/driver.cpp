@@ -273,6 +273,7 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls)
         make_screen(w, sc);
     w.pal_out.make(768, 0x11);
     w.path_out.make(260, 0x22);
+    w.text.make(1, 0);
     fake.active_window = 0x200 + src.u8() % 4;
     fake.dialog = [&src](plat_ofn *ofn) -> int32_t {
         uint8_t how = src.u8();
@@ -338,7 +339,7 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls)
                 return rep;
             }
         }
-        if (!w.pal_out.intact() || !w.path_out.intact() || (w.text.size() && !w.text.intact())) {
+        if (!w.pal_out.intact() || !w.path_out.intact() || !w.text.intact()) {
             rep.failure = where + "guard bytes of a caller's buffer changed";
             return rep;
         }

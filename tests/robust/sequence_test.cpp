@@ -8,11 +8,16 @@
 
 #include "driver.h"
 
+/* A host's huge image sizes must come back as the out-of-memory result,
+ * not end the process: the allocator answers a request it cannot meet with
+ * null, as the platform heap does. */
+extern "C" const char *__asan_default_options() { return "allocator_may_return_null=1"; }
+
 /* QV_SEQUENCE_RUNS makes the run longer: the seeds 1 ... N. */
 static int runs()
 {
     const char *n = getenv("QV_SEQUENCE_RUNS");
-    return n ? atoi(n) : 48;
+    return n ? atoi(n) : 160;
 }
 
 TEST(CommandSequences, NoCallBreaksAnyCheck)

@@ -3,6 +3,8 @@
  * are left out (they wait for a user); everything else takes random words. */
 #include <string.h>
 
+#include <windows.h>
+
 #include <psapi.h>
 
 #include "dib_screen.h"
