@@ -5,6 +5,7 @@ option(QV_SANITIZE "AddressSanitizer and UndefinedBehaviorSanitizer, and fault i
 option(QV_BENCH "build the benchmarks" OFF)
 option(QV_FUZZ "build only the fuzzer (with clang)" OFF)
 set(QV_WIN32_DIR "" CACHE PATH "build folder of the cross build, for the Windows suite")
+set(QV_FUZZ_DIR "" CACHE PATH "build folder of the fuzzer, for its bounded run")
 
 if(NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
   message(FATAL_ERROR "configure the native build with -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i686.cmake")
@@ -51,6 +52,13 @@ if(NOT QV_BENCH)
   target_link_libraries(native_suite PRIVATE qv_pix8_native qv_plat_fake GTest::gtest)
   include(GoogleTest)
   gtest_discover_tests(native_suite TEST_PREFIX "native." DISCOVERY_TIMEOUT 60)
+
+  # A minute of the command fuzzer over the seed corpus.
+  if(QV_FUZZ_DIR)
+    add_test(NAME fuzz.bounded
+      COMMAND ${CMAKE_SOURCE_DIR}/scripts/fuzz-run.sh ${QV_FUZZ_DIR}/fuzz_commands 60 -artifact_prefix=${CMAKE_BINARY_DIR}/)
+    set_tests_properties(fuzz.bounded PROPERTIES TIMEOUT 240)
+  endif()
 
   # The Windows suite: one CTest test per group file, run under Wine.
   if(QV_WIN32_DIR)

@@ -91,12 +91,21 @@ void make_screen(world &w, screen &sc)
     memset(&sc.rec, 0, sizeof sc.rec);
     sc.rec.width = sizes[s.u8() % 12];
     sc.rec.height = sizes[s.u8() % 12];
+    /* Pixels and colours come from a generator seeded by four bytes, so
+     * that the fuzzer spends its input on commands. */
+    uint32_t gen = s.u32() | 1;
+    auto next = [&gen]() {
+        gen ^= gen << 13;
+        gen ^= gen >> 17;
+        gen ^= gen << 5;
+        return gen;
+    };
     sc.pixels.make(static_cast<size_t>(sc.rec.width) * sc.rec.height, 0);
     for (size_t i = 0; i < sc.pixels.size(); i++)
-        sc.pixels.data()[i] = s.u8() % 8;
+        sc.pixels.data()[i] = next() % 8;
     sc.table.make(1024, 0);
     for (int i = 0; i < 1024; i++)
-        sc.table.data()[i] = static_cast<uint8_t>(s.u8() & 0xE0);
+        sc.table.data()[i] = static_cast<uint8_t>(next() & 0xE0);
     sc.rec.pal_mode = 1;
     sc.rec.bits = sc.pixels.data();
     sc.rec.pal_table = sc.table.data();
@@ -156,7 +165,7 @@ bool slot_holds(const slot_rec &sl, std::string &why, int i)
     size_t n = static_cast<size_t>(sl.w) * sl.h;
     size_t have = sl.pixels && __sanitizer_get_ownership(sl.pixels) ? __sanitizer_get_allocated_size(sl.pixels) : 0;
     if (!sl.encoded) {
-        if (have < n) {
+        if (have != n) {
             snprintf(m, sizeof m, "slot %d: %zu bytes for a %d x %d image", i, have, sl.w, sl.h);
             why = m;
             return false;
@@ -175,9 +184,22 @@ bool slot_holds(const slot_rec &sl, std::string &why, int i)
             why = m;
             return false;
         }
-        for (size_t k = 0; k < 2 * n; k++)
-            stream += !(f[4 + k / 8] & (0x80 >> (k % 8)));
-        if (have < 4 + map + (stream + 1) / 2) {
+        /* Nibble 0 always opens the stream, and the map's bits past the
+         * last nibble are clear. */
+        bool map_clean = !(f[4] & 0x80);
+        for (size_t k = 0; k < 8 * map; k++) {
+            const bool repeat = f[4 + k / 8] & (0x80 >> (k % 8));
+            if (k < 2 * n)
+                stream += !repeat;
+            else
+                map_clean = map_clean && !repeat;
+        }
+        if (!map_clean) {
+            snprintf(m, sizeof m, "slot %d: repeat map marks nibble 0 or nibbles past %zu", i, 2 * n);
+            why = m;
+            return false;
+        }
+        if (have != 4 + map + (stream + 1) / 2) {
             snprintf(m, sizeof m, "slot %d: %zu stream nibbles in %zu bytes", i, stream, have);
             why = m;
             return false;
@@ -185,7 +207,7 @@ bool slot_holds(const slot_rec &sl, std::string &why, int i)
     }
     if (sl.has_pal == 1) {
         size_t pal = sl.pal && __sanitizer_get_ownership(sl.pal) ? __sanitizer_get_allocated_size(sl.pal) : 0;
-        if (pal < 768) {
+        if (pal != 768) {
             snprintf(m, sizeof m, "slot %d: saved palette of %zu bytes", i, pal);
             why = m;
             return false;
@@ -200,23 +222,38 @@ struct command_info {
     const char *name;
     command fn;
     bool on_screen; /* word 1 is a screen record */
+    bool writes;    /* may change that screen's pixels (or, grtn8, its colour table) */
 };
 
 const command_info commands[28] = {
-    {"qv_btncfg", qv_btncfg, false},     {"qv_btnchk", qv_btnchk, false},
-    {"qv_circle8", qv_circle8, true},    {"qv_clrdgr", qv_clrdgr, false},
-    {"qv_cpset8", qv_cpset8, true},      {"qv_dialog", qv_dialog, false},
-    {"qv_dialog_setprm", qv_dialog_setprm, false}, {"qv_drop8_updat", qv_drop8_updat, true},
-    {"qv_fill8", qv_fill8, true},        {"qv_gdecode8", qv_gdecode8, false},
-    {"qv_gencode8", qv_gencode8, false}, {"qv_getpallock", qv_getpallock, false},
-    {"qv_gfree8", qv_gfree8, false},     {"qv_gkeep8", qv_gkeep8, true},
-    {"qv_gmode8", qv_gmode8, false},     {"qv_grot8", qv_grot8, true},
-    {"qv_grtn8", qv_grtn8, true},        {"qv_invbtn", qv_invbtn, true},
-    {"qv_line8", qv_line8, true},        {"qv_pallock", qv_pallock, false},
-    {"qv_pdrop8", qv_pdrop8, true},      {"qv_pget8", qv_pget8, true},
-    {"qv_pset8", qv_pset8, true},        {"qv_rotset8", qv_rotset8, false},
-    {"qv_seek_resid", qv_seek_resid, true}, {"qv_show_win", qv_show_win, true},
-    {"qv_soquare8", qv_soquare8, true},  {"qv_tscreen", qv_tscreen, true},
+    {"qv_btncfg", qv_btncfg, false, false},
+    {"qv_btnchk", qv_btnchk, false, false},
+    {"qv_circle8", qv_circle8, true, true},
+    {"qv_clrdgr", qv_clrdgr, false, false},
+    {"qv_cpset8", qv_cpset8, true, true},
+    {"qv_dialog", qv_dialog, false, false},
+    {"qv_dialog_setprm", qv_dialog_setprm, false, false},
+    {"qv_drop8_updat", qv_drop8_updat, true, true},
+    {"qv_fill8", qv_fill8, true, true},
+    {"qv_gdecode8", qv_gdecode8, false, false},
+    {"qv_gencode8", qv_gencode8, false, false},
+    {"qv_getpallock", qv_getpallock, false, false},
+    {"qv_gfree8", qv_gfree8, false, false},
+    {"qv_gkeep8", qv_gkeep8, true, false},
+    {"qv_gmode8", qv_gmode8, false, false},
+    {"qv_grot8", qv_grot8, true, true},
+    {"qv_grtn8", qv_grtn8, true, true},
+    {"qv_invbtn", qv_invbtn, true, false}, /* paints through the platform, here the fake */
+    {"qv_line8", qv_line8, true, true},
+    {"qv_pallock", qv_pallock, false, false},
+    {"qv_pdrop8", qv_pdrop8, true, false}, /* only queues its write */
+    {"qv_pget8", qv_pget8, true, false},
+    {"qv_pset8", qv_pset8, true, true},
+    {"qv_rotset8", qv_rotset8, false, false},
+    {"qv_seek_resid", qv_seek_resid, true, false},
+    {"qv_show_win", qv_show_win, true, false},
+    {"qv_soquare8", qv_soquare8, true, true},
+    {"qv_tscreen", qv_tscreen, true, false},
 };
 
 /* result_listed: r is a result the command can give. */
@@ -330,12 +367,12 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls)
                 rep.failure = where + "guard bytes of a screen changed";
                 return rep;
             }
-            if (i == target)
+            if (i == target && commands[c].writes)
                 continue;
             std::vector<uint8_t> now(w.s[i].pixels.data(), w.s[i].pixels.data() + w.s[i].pixels.size());
             now.insert(now.end(), w.s[i].table.data(), w.s[i].table.data() + 1024);
             if (now != before[i]) {
-                rep.failure = where + "a screen it was not given changed";
+                rep.failure = where + (i == target ? "a screen it may only read changed" : "a screen it was not given changed");
                 return rep;
             }
         }
