@@ -1,5 +1,7 @@
 /* memory_test.cpp: long cycles of slot and blur-queue work leave the heap
  * no larger than their first pass did. */
+#include <stdio.h>
+
 #include <random>
 
 #include <gtest/gtest.h>
@@ -37,7 +39,15 @@ TEST(MemoryBounds, RepeatedSlotAndBlurCyclesDoNotGrowTheHeap)
         s.pixels()[i] = static_cast<uint8_t>(i * 37 % 11);
     one_pass(s);
     const size_t after_first = __sanitizer_get_current_allocated_bytes();
-    for (int pass = 0; pass < 20; pass++)
+    size_t peak = after_first;
+    for (int pass = 0; pass < 20; pass++) {
         one_pass(s);
-    EXPECT_LE(__sanitizer_get_current_allocated_bytes(), after_first);
+        const size_t now = __sanitizer_get_current_allocated_bytes();
+        peak = now > peak ? now : peak;
+    }
+    const size_t after_all = __sanitizer_get_current_allocated_bytes();
+    printf("heap in use: %zu bytes after the first pass, %zu after 21, at most %zu between passes\n", after_first,
+           after_all, peak);
+    EXPECT_LE(after_all, after_first);
+    EXPECT_LE(peak, after_first);
 }
