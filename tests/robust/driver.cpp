@@ -304,7 +304,7 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls)
         return rep;
     }
     byte_source src{data, size, 0};
-    static world w; /* large buffers reused from one run to the next */
+    world w; /* freed on return, so a caller can weigh the library's heap alone */
     w.src = &src;
     for (screen &sc : w.s)
         make_screen(w, sc);

@@ -5,8 +5,6 @@
 
 #include <windows.h>
 
-#include <psapi.h>
-
 #include "dib_screen.h"
 #include "harness.h"
 
@@ -31,13 +29,22 @@ int32_t word(const screen_rec &r)
     }
 }
 
-SIZE_T private_bytes()
+/* committed_bytes: the process's committed private memory, summed over its
+ * address space; Wine leaves the private-usage counter of the process
+ * memory query at 0, while its view of the address space is exact. */
+SIZE_T committed_bytes()
 {
-    PROCESS_MEMORY_COUNTERS_EX pmc;
-    memset(&pmc, 0, sizeof pmc);
-    pmc.cb = sizeof pmc;
-    GetProcessMemoryInfo(GetCurrentProcess(), (PROCESS_MEMORY_COUNTERS *)&pmc, sizeof pmc);
-    return pmc.PrivateUsage;
+    SIZE_T total = 0;
+    MEMORY_BASIC_INFORMATION mbi;
+    for (const char *p = 0; VirtualQuery(p, &mbi, sizeof mbi) == sizeof mbi;) {
+        if (mbi.State == MEM_COMMIT && mbi.Type == MEM_PRIVATE)
+            total += mbi.RegionSize;
+        const char *next = (const char *)mbi.BaseAddress + mbi.RegionSize;
+        if (next <= p)
+            break;
+        p = next;
+    }
+    return total;
 }
 
 const char *const commands[] = {"qv_btncfg",  "qv_btnchk",     "qv_circle8",  "qv_clrdgr",      "qv_cpset8",
@@ -60,7 +67,7 @@ WIN_TEST(million_random_calls_keep_the_process_whole)
     const long total = 1000000;
     for (long call = 0; call < total && win_current_failures == 0; call++) {
         if (call == total / 5)
-            early = private_bytes();
+            early = committed_bytes();
         int c = (int)((next() >> 8) % 28);
         dib_screen &d = s[(next() >> 8) % 3];
         d.rec.pos_x = word(d.rec);
@@ -94,12 +101,12 @@ WIN_TEST(million_random_calls_keep_the_process_whole)
             d.rec.window = 0; /* no window: the platform call is refused, harmlessly */
         cmd(name, w[0], w[1], w[2], w[3]);
     }
-    SIZE_T late = private_bytes();
+    SIZE_T late = committed_bytes();
     /* 1 MiB of room for the allocator settling; a leak of two bytes a call
      * over the last 800 000 calls would already exceed it. */
+    printf("    committed private bytes %lu after %ld calls, %lu after %ld\n", (unsigned long)early, total / 5,
+           (unsigned long)late, total);
     CHECK(late <= early + 1024 * 1024);
-    if (late > early + 1024 * 1024)
-        printf("    private bytes grew from %lu to %lu\n", (unsigned long)early, (unsigned long)late);
     for (dib_screen &x : s)
         dib_screen_free(&x);
 }
