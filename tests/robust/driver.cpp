@@ -152,6 +152,9 @@ const char *make_text(world &w)
     return t;
 }
 
+/* block_size: the bytes asked for a heap block; 0 for no block. */
+size_t block_size(const void *p) { return p && __sanitizer_get_ownership(p) ? __sanitizer_get_allocated_size(p) : 0; }
+
 bool slot_holds(const slot_rec &sl, std::string &why, int i)
 {
     char m[160];
@@ -163,7 +166,7 @@ bool slot_holds(const slot_rec &sl, std::string &why, int i)
         return false;
     }
     size_t n = static_cast<size_t>(sl.w) * sl.h;
-    size_t have = sl.pixels && __sanitizer_get_ownership(sl.pixels) ? __sanitizer_get_allocated_size(sl.pixels) : 0;
+    size_t have = block_size(sl.pixels);
     if (!sl.encoded) {
         if (have != n) {
             snprintf(m, sizeof m, "slot %d: %zu bytes for a %d x %d image", i, have, sl.w, sl.h);
@@ -186,14 +189,14 @@ bool slot_holds(const slot_rec &sl, std::string &why, int i)
         }
         /* Nibble 0 always opens the stream, and the map's bits past the
          * last nibble are clear. */
-        bool map_clean = !(f[4] & 0x80);
-        for (size_t k = 0; k < 8 * map; k++) {
-            const bool repeat = f[4 + k / 8] & (0x80 >> (k % 8));
-            if (k < 2 * n)
-                stream += !repeat;
-            else
-                map_clean = map_clean && !repeat;
-        }
+        const size_t bits = 2 * n, whole = bits / 8;
+        for (size_t b = 0; b < whole; b++)
+            stream += 8 - __builtin_popcount(f[4 + b]);
+        const unsigned tail = whole < map ? f[4 + whole] : 0, used = bits % 8;
+        stream += used - __builtin_popcount(tail >> (8 - used));
+        bool map_clean = !(f[4] & 0x80) && (tail & (0xFFu >> used)) == 0;
+        for (size_t b = whole + 1; b < map; b++)
+            map_clean = map_clean && f[4 + b] == 0;
         if (!map_clean) {
             snprintf(m, sizeof m, "slot %d: repeat map marks nibble 0 or nibbles past %zu", i, 2 * n);
             why = m;
@@ -206,7 +209,7 @@ bool slot_holds(const slot_rec &sl, std::string &why, int i)
         }
     }
     if (sl.has_pal == 1) {
-        size_t pal = sl.pal && __sanitizer_get_ownership(sl.pal) ? __sanitizer_get_allocated_size(sl.pal) : 0;
+        size_t pal = block_size(sl.pal);
         if (pal != 768) {
             snprintf(m, sizeof m, "slot %d: saved palette of %zu bytes", i, pal);
             why = m;
@@ -214,6 +217,28 @@ bool slot_holds(const slot_rec &sl, std::string &why, int i)
         }
     }
     return true;
+}
+
+/* What a slot's check depends on besides the bytes of its buffers. */
+struct slot_key {
+    slot_rec rec;
+    size_t pixels_size, pal_size;
+    bool operator==(const slot_key &o) const
+    {
+        return rec.w == o.rec.w && rec.h == o.rec.h && rec.kept == o.rec.kept && rec.pixels == o.rec.pixels &&
+               rec.has_pal == o.rec.has_pal && rec.pal == o.rec.pal && rec.encoded == o.rec.encoded &&
+               pixels_size == o.pixels_size && pal_size == o.pal_size;
+    }
+};
+
+slot_key key_of(const slot_rec &sl)
+{
+    slot_key k;
+    memset(&k, 0, sizeof k);
+    k.rec = sl;
+    k.pixels_size = block_size(sl.pixels);
+    k.pal_size = block_size(sl.pal);
+    return k;
 }
 
 typedef int32_t(QV_CALL *command)(qv_word, qv_word, qv_word, qv_word);
@@ -325,6 +350,7 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls)
     };
 
     std::vector<uint8_t> before[screens], locks(256);
+    std::vector<slot_key> seen(slot_count);
     while (!src.empty() && rep.calls < max_calls) {
         int c = src.u8() % 28;
         int target = src.u8() % screens;
@@ -389,11 +415,19 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls)
             return rep;
         }
         std::string why;
-        for (int i = 0; i < slot_count; i++)
+        for (int i = 0; i < slot_count; i++) {
+            /* A slot is walked again when the call named it or anything
+             * about it or its buffers changed; walking every compressed
+             * form after every call would cost more than the calls. */
+            const slot_key k = key_of(slot_table[i]);
+            if (k == seen[i] && i != words[0] && i != words[1])
+                continue;
             if (!slot_holds(slot_table[i], why, i)) {
                 rep.failure = where + why;
                 return rep;
             }
+            seen[i] = k;
+        }
         if (drop_count < 0) {
             rep.failure = where + "negative blur queue count";
             return rep;
