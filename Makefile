@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 B := build
 
-.PHONY: all setup dll native test demo bench dist clean
+.PHONY: all setup dll native fuzzer fuzz test demo bench dist clean
 
 all: dll
 
@@ -15,10 +15,24 @@ dll: setup
 	@cmake --build $(B)/win32 -j $(JOBS)
 
 native: setup
-	@cmake -S . -B $(B)/native -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i686.cmake -DQV_SANITIZE=ON -DQV_WIN32_DIR=$(CURDIR)/$(B)/win32 >/dev/null
+	@cmake -S . -B $(B)/native -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i686.cmake -DQV_SANITIZE=ON -DQV_WIN32_DIR=$(CURDIR)/$(B)/win32 \
+	  -DQV_FUZZ_DIR=$(CURDIR)/$(B)/fuzz >/dev/null
 	@cmake --build $(B)/native -j $(JOBS)
 
-test: dll native
+# The command fuzzer (clang, libFuzzer); `make fuzz` runs it for
+# FUZZ_SECONDS on every core, `make test` for a minute on one.
+FUZZ_SECONDS ?= 900
+fuzzer: setup
+	@cmake -S . -B $(B)/fuzz -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i686.cmake -DQV_FUZZ=ON -DQV_SANITIZE=OFF \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build $(B)/fuzz -j $(JOBS)
+
+fuzz: fuzzer
+	@mkdir -p $(B)/fuzz/findings
+	@bash scripts/fuzz-run.sh $(CURDIR)/$(B)/fuzz/fuzz_commands $(FUZZ_SECONDS) -fork=$(JOBS) \
+	  -artifact_prefix=$(CURDIR)/$(B)/fuzz/findings/
+
+test: dll native fuzzer
 	@bash scripts/with-xvfb.sh bash scripts/run-tests.sh $(CURDIR)/$(B) $(JOBS)
 
 demo: dll

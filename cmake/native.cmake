@@ -3,7 +3,9 @@
 # Wine, and the benchmarks.
 option(QV_SANITIZE "AddressSanitizer and UndefinedBehaviorSanitizer, and fault injection" ON)
 option(QV_BENCH "build the benchmarks" OFF)
+option(QV_FUZZ "build only the fuzzer (with clang)" OFF)
 set(QV_WIN32_DIR "" CACHE PATH "build folder of the cross build, for the Windows suite")
+set(QV_FUZZ_DIR "" CACHE PATH "build folder of the fuzzer, for its bounded run")
 
 if(NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
   message(FATAL_ERROR "configure the native build with -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i686.cmake")
@@ -12,6 +14,10 @@ if(QV_SANITIZE)
   set(qv_san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${qv_san})
   add_link_options(${qv_san})
+endif()
+if(QV_FUZZ)
+  include(cmake/fuzz.cmake)
+  return()
 endif()
 
 add_library(qv_pix8_native STATIC ${QV_PORTABLE_SOURCES})
@@ -35,9 +41,14 @@ if(NOT QV_BENCH)
   # C files of the suite are compiled as C89, as a plain C host would be.
   file(GLOB QV_NATIVE_C_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*.c)
   set_source_files_properties(${QV_NATIVE_C_TESTS} PROPERTIES COMPILE_OPTIONS "-std=c89;-pedantic;-Wall;-Wextra")
-  add_executable(native_suite ${QV_NATIVE_TESTS} ${QV_NATIVE_C_TESTS})
+  # The robustness tests: command sequences through one driver, shared with
+  # the fuzzer, and the heap's bound over long slot and blur cycles.
+  file(GLOB QV_ROBUST_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/robust/*_test.cpp)
+  add_executable(native_suite ${QV_NATIVE_TESTS} ${QV_NATIVE_C_TESTS} ${QV_ROBUST_TESTS}
+    ${CMAKE_SOURCE_DIR}/tests/robust/driver.cpp)
   target_compile_options(native_suite PRIVATE ${QV_TARGET_FLAGS} -Wall -Wextra)
-  target_include_directories(native_suite PRIVATE ${CMAKE_SOURCE_DIR}/tests/native ${CMAKE_SOURCE_DIR}/include)
+  target_include_directories(native_suite PRIVATE ${CMAKE_SOURCE_DIR}/tests/native ${CMAKE_SOURCE_DIR}/tests/robust
+    ${CMAKE_SOURCE_DIR}/include)
   target_link_libraries(native_suite PRIVATE qv_pix8_native qv_plat_fake GTest::gtest)
   include(GoogleTest)
   gtest_discover_tests(native_suite TEST_PREFIX "native." DISCOVERY_TIMEOUT 60)
@@ -45,6 +56,13 @@ if(NOT QV_BENCH)
   # The command reference keeps in step with the export list.
   add_test(NAME docs.reference COMMAND ${CMAKE_COMMAND} -DEXPORTS=${CMAKE_SOURCE_DIR}/src/exports/exports.txt
     -DREFERENCE=${CMAKE_SOURCE_DIR}/docs/commands.md -P ${CMAKE_SOURCE_DIR}/cmake/check_reference.cmake)
+
+  # A minute of the command fuzzer over the seed corpus.
+  if(QV_FUZZ_DIR)
+    add_test(NAME fuzz.bounded
+      COMMAND ${CMAKE_SOURCE_DIR}/scripts/fuzz-run.sh ${QV_FUZZ_DIR}/fuzz_commands 60 -artifact_prefix=${CMAKE_BINARY_DIR}/)
+    set_tests_properties(fuzz.bounded PROPERTIES TIMEOUT 240)
+  endif()
 
   # The Windows suite: one CTest test per group file, run under Wine.
   if(QV_WIN32_DIR)

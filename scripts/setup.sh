@@ -17,6 +17,8 @@ want wine
 want wine32:i386
 want xvfb
 want xauth
+want clang
+want libclang-rt-14-dev
 if [ "${1:-}" = bench ]; then
   want libbenchmark-dev:i386
 fi

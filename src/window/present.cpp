@@ -13,7 +13,7 @@ void fill_present(screen_rec *s, int32_t left, int32_t top, int32_t right, int32
 {
     const plat_rect r = {left, top, add32(right, 1), add32(bottom, 1)};
     plat_fill_rect(s->mem_dc, &r, s->brush);
-    present_rect(s, left, top, add32(add32(right, -left), 1), add32(add32(bottom, -top), 1));
+    present_rect(s, left, top, add32(sub32(right, left), 1), add32(sub32(bottom, top), 1));
 }
 
 /* present_rect: copies cols x rows at (x, y) of the bitmap to the same place
@@ -30,7 +30,7 @@ void present_rect(const screen_rec *s, int32_t x, int32_t y, int32_t cols, int32
         kept = plat_select_palette(dc, s->pal_handle, 0);
         plat_realize_palette(dc);
     }
-    plat_bit_blt(dc, add32(x, -s->view_x), add32(y, -s->view_y), cols, rows, s->mem_dc, x, y, rop_srccopy);
+    plat_bit_blt(dc, sub32(x, s->view_x), sub32(y, s->view_y), cols, rows, s->mem_dc, x, y, rop_srccopy);
     if (s->pal_handle != 0)
         plat_select_palette(dc, kept, 0);
     plat_release_dc(s->window, dc);

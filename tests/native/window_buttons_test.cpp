@@ -103,6 +103,22 @@ TEST(ButtonRegistration, LendsTheScreenPaletteToTheWindowAndPutsTheOldOneBack)
     }));
 }
 
+/* A corner and a view offset at the bottom of the 32-bit range: the copied
+ * blocks keep their sizes and land at the corner less the offset, without an
+ * overflowing negation on the way. */
+TEST(ButtonRegistration, CornerAndViewAtTheLowestWordCopyTheSameBlocks)
+{
+    button_screen s;
+    const uint32_t lo = 0x80000000u;
+    s.rec.view_x = s.rec.view_y = INT32_MIN;
+    EXPECT_EQ(qv_invbtn(s.word(), INT32_MIN, INT32_MIN, 0), 0);
+    ASSERT_EQ(fake.log.size(), 12u) << show(fake.log);
+    const std::vector<fake_call> blits = {fake.log[4], fake.log[10]};
+    const std::vector<fake_call> want = {{"BitBlt", {0x1001, 0, 0, 21, 21, 0x50, lo, lo, srccopy}},
+                                         {"BitBlt", {0x1003, 1, 1, 19, 19, 0x50, lo + 1, lo + 1, srccopy}}};
+    EXPECT_TRUE(same(blits, want)) << "got:  " << show(blits) << "\nwant: " << show(want);
+}
+
 TEST(ButtonRegistration, WithoutRedrawNothingIsPresented)
 {
     button_screen s;

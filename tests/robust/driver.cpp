@@ -1,0 +1,437 @@
+/* driver.cpp: command sequences from bytes, with checks after every call. */
+#include "driver.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <vector>
+
+#include "exports/commands.h"
+#include "host/state.h"
+#include "module_reset.h"
+#include "plat_fake.h"
+
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void *p);
+extern "C" int __sanitizer_get_ownership(const volatile void *p);
+
+namespace {
+
+enum { guard = 32, guard_byte = 0xCC, screens = 3, max_string = 40000 };
+
+struct byte_source {
+    const uint8_t *p;
+    size_t n, pos;
+    bool empty() const { return pos >= n; }
+    uint8_t u8() { return pos < n ? p[pos++] : 0; }
+    uint32_t u32()
+    {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; i++)
+            v = (v << 8) | u8();
+        return v;
+    }
+};
+
+/* A buffer between guard bytes. */
+struct guarded {
+    std::vector<uint8_t> store;
+    void make(size_t n, uint8_t fill)
+    {
+        store.assign(n + 2 * guard, guard_byte);
+        memset(store.data() + guard, fill, n);
+    }
+    uint8_t *data() { return store.data() + guard; }
+    size_t size() const { return store.size() - 2 * guard; }
+    bool intact() const
+    {
+        for (size_t i = 0; i < guard; i++)
+            if (store[i] != guard_byte || store[store.size() - 1 - i] != guard_byte)
+                return false;
+        return true;
+    }
+};
+
+struct screen {
+    screen_rec rec;
+    guarded pixels, table;
+};
+
+struct world {
+    screen s[screens];
+    guarded pal_out, path_out, text;
+    byte_source *src;
+};
+
+const int32_t boundaries[] = {0,     1,     -1,    2,      255,   256,       1023,          1024,
+                              32767, 32768, -32768, 65535, 65536, 511,       512,           4095,
+                              4096,  100,   -100,  101,    -2,    INT32_MIN, INT32_MIN + 1, INT32_MAX,
+                              INT32_MAX - 1, 1000000000, -1000000000, 46341, -46341, 3, 7, 63, 64};
+
+/* word: a 32-bit word weighted toward the edges of the screen and of the
+ * 32-bit range. */
+int32_t word(world &w, const screen_rec &r)
+{
+    byte_source &s = *w.src;
+    uint8_t how = s.u8() % 16;
+    if (how < 5)
+        return boundaries[s.u8() % (sizeof boundaries / sizeof boundaries[0])];
+    if (how < 9) {
+        const int32_t edges[] = {r.width - 1, r.width, r.height - 1, r.height, 0, -1, r.width / 2, r.height / 2};
+        return edges[s.u8() % 8] + (static_cast<int32_t>(s.u8() % 5) - 2);
+    }
+    if (how < 14)
+        return static_cast<int32_t>(s.u8() % 160) - 48;
+    return static_cast<int32_t>(s.u32());
+}
+
+void make_screen(world &w, screen &sc)
+{
+    static const int32_t sizes[] = {1, 1, 2, 3, 4, 5, 8, 13, 17, 31, 40, 64};
+    byte_source &s = *w.src;
+    memset(&sc.rec, 0, sizeof sc.rec);
+    sc.rec.width = sizes[s.u8() % 12];
+    sc.rec.height = sizes[s.u8() % 12];
+    /* Pixels and colours come from a generator seeded by four bytes, so
+     * that the fuzzer spends its input on commands. */
+    uint32_t gen = s.u32() | 1;
+    auto next = [&gen]() {
+        gen ^= gen << 13;
+        gen ^= gen >> 17;
+        gen ^= gen << 5;
+        return gen;
+    };
+    sc.pixels.make(static_cast<size_t>(sc.rec.width) * sc.rec.height, 0);
+    for (size_t i = 0; i < sc.pixels.size(); i++)
+        sc.pixels.data()[i] = next() % 8;
+    sc.table.make(1024, 0);
+    for (int i = 0; i < 1024; i++)
+        sc.table.data()[i] = static_cast<uint8_t>(next() & 0xE0);
+    sc.rec.pal_mode = 1;
+    sc.rec.bits = sc.pixels.data();
+    sc.rec.pal_table = sc.table.data();
+    sc.rec.mem_dc = 0x100 + static_cast<uint32_t>(&sc - w.s);
+    sc.rec.window = 0x200 + static_cast<uint32_t>(&sc - w.s);
+}
+
+/* The host may change any field between calls. */
+void stir_record(world &w, screen_rec &r)
+{
+    byte_source &s = *w.src;
+    uint8_t what = s.u8();
+    if (what & 1)
+        r.pos_x = word(w, r);
+    if (what & 2)
+        r.pos_y = word(w, r);
+    if ((what & 0x1C) == 0x1C)
+        r.pal_mode = !r.pal_mode;
+    if (what & 0x20)
+        r.redraw = static_cast<int16_t>(s.u8() & 1);
+    if (what & 0x40)
+        r.window_id = static_cast<int8_t>(s.u8());
+    if (what & 0x80) {
+        r.view_x = word(w, r);
+        r.view_y = word(w, r);
+    }
+    r.fore_color = s.u32() & 0xFFFFFF;
+}
+
+int32_t address(const void *p) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(p)); }
+
+/* A string for the dialog settings: some short, some exactly at and past
+ * the sizes of the dialog buffers, with "|" in it. */
+const char *make_text(world &w)
+{
+    static const size_t lengths[] = {0, 1, 5, 40, 258, 259, 260, 261, 510, 511, 512, 513, 32766, 32767, 32768, max_string};
+    byte_source &s = *w.src;
+    size_t n = lengths[s.u8() % 16];
+    w.text.make(n + 1, 0);
+    char *t = reinterpret_cast<char *>(w.text.data());
+    uint8_t seed = s.u8();
+    for (size_t i = 0; i < n; i++)
+        t[i] = (i % 7 == 3) ? '|' : static_cast<char>('A' + (seed + i) % 26);
+    return t;
+}
+
+/* block_size: the bytes asked for a heap block; 0 for no block. */
+size_t block_size(const void *p) { return p && __sanitizer_get_ownership(p) ? __sanitizer_get_allocated_size(p) : 0; }
+
+bool slot_holds(const slot_rec &sl, std::string &why, int i)
+{
+    char m[160];
+    if (!sl.kept)
+        return true;
+    if (sl.w < 1 || sl.h < 1) {
+        snprintf(m, sizeof m, "slot %d holds an image of %d x %d", i, sl.w, sl.h);
+        why = m;
+        return false;
+    }
+    size_t n = static_cast<size_t>(sl.w) * sl.h;
+    size_t have = block_size(sl.pixels);
+    if (!sl.encoded) {
+        if (have != n) {
+            snprintf(m, sizeof m, "slot %d: %zu bytes for a %d x %d image", i, have, sl.w, sl.h);
+            why = m;
+            return false;
+        }
+    } else {
+        const uint8_t *f = sl.pixels;
+        if (have < 4) {
+            snprintf(m, sizeof m, "slot %d: compressed form of %zu bytes", i, have);
+            why = m;
+            return false;
+        }
+        uint32_t count = f[0] | f[1] << 8 | f[2] << 16 | static_cast<uint32_t>(f[3]) << 24;
+        size_t map = n / 4 + 1, stream = 0;
+        if (count != n || have < 4 + map) {
+            snprintf(m, sizeof m, "slot %d: compressed count %u for %zu pixels, %zu bytes", i, count, n, have);
+            why = m;
+            return false;
+        }
+        /* Nibble 0 always opens the stream, and the map's bits past the
+         * last nibble are clear. */
+        const size_t bits = 2 * n, whole = bits / 8;
+        for (size_t b = 0; b < whole; b++)
+            stream += 8 - __builtin_popcount(f[4 + b]);
+        const unsigned tail = whole < map ? f[4 + whole] : 0, used = bits % 8;
+        stream += used - __builtin_popcount(tail >> (8 - used));
+        bool map_clean = !(f[4] & 0x80) && (tail & (0xFFu >> used)) == 0;
+        for (size_t b = whole + 1; b < map; b++)
+            map_clean = map_clean && f[4 + b] == 0;
+        if (!map_clean) {
+            snprintf(m, sizeof m, "slot %d: repeat map marks nibble 0 or nibbles past %zu", i, 2 * n);
+            why = m;
+            return false;
+        }
+        if (have != 4 + map + (stream + 1) / 2) {
+            snprintf(m, sizeof m, "slot %d: %zu stream nibbles in %zu bytes", i, stream, have);
+            why = m;
+            return false;
+        }
+    }
+    if (sl.has_pal == 1) {
+        size_t pal = block_size(sl.pal);
+        if (pal != 768) {
+            snprintf(m, sizeof m, "slot %d: saved palette of %zu bytes", i, pal);
+            why = m;
+            return false;
+        }
+    }
+    return true;
+}
+
+/* What a slot's check depends on besides the bytes of its buffers. */
+struct slot_key {
+    slot_rec rec;
+    size_t pixels_size, pal_size;
+    bool operator==(const slot_key &o) const
+    {
+        return rec.w == o.rec.w && rec.h == o.rec.h && rec.kept == o.rec.kept && rec.pixels == o.rec.pixels &&
+               rec.has_pal == o.rec.has_pal && rec.pal == o.rec.pal && rec.encoded == o.rec.encoded &&
+               pixels_size == o.pixels_size && pal_size == o.pal_size;
+    }
+};
+
+slot_key key_of(const slot_rec &sl)
+{
+    slot_key k;
+    memset(&k, 0, sizeof k);
+    k.rec = sl;
+    k.pixels_size = block_size(sl.pixels);
+    k.pal_size = block_size(sl.pal);
+    return k;
+}
+
+typedef int32_t(QV_CALL *command)(qv_word, qv_word, qv_word, qv_word);
+
+struct command_info {
+    const char *name;
+    command fn;
+    bool on_screen; /* word 1 is a screen record */
+    bool writes;    /* may change that screen's pixels (or, grtn8, its colour table) */
+};
+
+const command_info commands[28] = {
+    {"qv_btncfg", qv_btncfg, false, false},
+    {"qv_btnchk", qv_btnchk, false, false},
+    {"qv_circle8", qv_circle8, true, true},
+    {"qv_clrdgr", qv_clrdgr, false, false},
+    {"qv_cpset8", qv_cpset8, true, true},
+    {"qv_dialog", qv_dialog, false, false},
+    {"qv_dialog_setprm", qv_dialog_setprm, false, false},
+    {"qv_drop8_updat", qv_drop8_updat, true, true},
+    {"qv_fill8", qv_fill8, true, true},
+    {"qv_gdecode8", qv_gdecode8, false, false},
+    {"qv_gencode8", qv_gencode8, false, false},
+    {"qv_getpallock", qv_getpallock, false, false},
+    {"qv_gfree8", qv_gfree8, false, false},
+    {"qv_gkeep8", qv_gkeep8, true, false},
+    {"qv_gmode8", qv_gmode8, false, false},
+    {"qv_grot8", qv_grot8, true, true},
+    {"qv_grtn8", qv_grtn8, true, true},
+    {"qv_invbtn", qv_invbtn, true, false}, /* paints through the platform, here the fake */
+    {"qv_line8", qv_line8, true, true},
+    {"qv_pallock", qv_pallock, false, false},
+    {"qv_pdrop8", qv_pdrop8, true, false}, /* only queues its write */
+    {"qv_pget8", qv_pget8, true, false},
+    {"qv_pset8", qv_pset8, true, true},
+    {"qv_rotset8", qv_rotset8, false, false},
+    {"qv_seek_resid", qv_seek_resid, true, false},
+    {"qv_show_win", qv_show_win, true, false},
+    {"qv_soquare8", qv_soquare8, true, true},
+    {"qv_tscreen", qv_tscreen, true, false},
+};
+
+/* result_listed: r is a result the command can give. */
+bool result_listed(int c, int32_t r, const screen_rec *rec)
+{
+    const char *n = commands[c].name;
+    auto in = [r](std::initializer_list<int32_t> l) {
+        for (int32_t v : l)
+            if (v == r)
+                return true;
+        return false;
+    };
+    if (!strcmp(n, "qv_pget8"))
+        return (r <= 0 && r >= -255) || r == -512;
+    if (!strcmp(n, "qv_seek_resid"))
+        return r <= 0 && r >= -255;
+    if (!strcmp(n, "qv_getpallock"))
+        return r >= -127 && r <= 128;
+    if (!strcmp(n, "qv_btnchk")) {
+        if (r == -128)
+            return true;
+        int32_t v = -r, i = ((v % 1000) + 1000) % 1000, id = (v - i) / 1000 - 1;
+        return i < 64 && id >= -128 && id <= 127;
+    }
+    if (!strcmp(n, "qv_pset8") || !strcmp(n, "qv_cpset8") || !strcmp(n, "qv_pdrop8") || !strcmp(n, "qv_dialog"))
+        return in({0, -1});
+    if (!strcmp(n, "qv_circle8"))
+        return in({0, -3});
+    if (!strcmp(n, "qv_gfree8") || !strcmp(n, "qv_gkeep8"))
+        return in({0, -2, -3});
+    if (!strcmp(n, "qv_grtn8"))
+        return in({0, -1, -3, -4});
+    if (!strcmp(n, "qv_gencode8") || !strcmp(n, "qv_gdecode8"))
+        return in({0, -1, -2});
+    if (!strcmp(n, "qv_grot8"))
+        return in({0, -3, -4});
+    (void)rec;
+    return r == 0;
+}
+
+} // namespace
+
+drive_report drive(const uint8_t *data, size_t size, long max_calls)
+{
+    drive_report rep{0, ""};
+    if (!reset_module_state()) {
+        rep.failure = "start-up failed";
+        return rep;
+    }
+    byte_source src{data, size, 0};
+    world w; /* freed on return, so a caller can weigh the library's heap alone */
+    w.src = &src;
+    for (screen &sc : w.s)
+        make_screen(w, sc);
+    w.pal_out.make(768, 0x11);
+    w.path_out.make(260, 0x22);
+    w.text.make(1, 0);
+    fake.active_window = 0x200 + src.u8() % 4;
+    fake.dialog = [&src](plat_ofn *ofn) -> int32_t {
+        uint8_t how = src.u8();
+        if (how & 1) {
+            size_t n = src.u8() % (ofn->max_file + 8);
+            if (n >= ofn->max_file)
+                n = ofn->max_file - 1;
+            memset(ofn->file, 'p', n);
+            ofn->file[n] = 0;
+        }
+        return how >> 7;
+    };
+
+    std::vector<uint8_t> before[screens], locks(256);
+    std::vector<slot_key> seen(slot_count);
+    while (!src.empty() && rep.calls < max_calls) {
+        int c = src.u8() % 28;
+        int target = src.u8() % screens;
+        screen &sc = w.s[target];
+        stir_record(w, sc.rec);
+        int32_t words[4];
+        for (int32_t &x : words)
+            x = word(w, sc.rec);
+        const char *name = commands[c].name;
+        if (commands[c].on_screen)
+            words[0] = address(&sc.rec);
+        if (!strcmp(name, "qv_grtn8"))
+            words[3] = address(w.pal_out.data());
+        if (!strcmp(name, "qv_dialog")) {
+            words[3] = address(w.path_out.data());
+            if (src.u8() & 1)
+                words[1] = src.u8() % 3;
+        }
+        if (!strcmp(name, "qv_dialog_setprm")) {
+            words[0] = src.u8() % 4;
+            words[1] = address(make_text(w));
+        }
+        for (int i = 0; i < screens; i++) {
+            before[i].assign(w.s[i].pixels.data(), w.s[i].pixels.data() + w.s[i].pixels.size());
+            before[i].insert(before[i].end(), w.s[i].table.data(), w.s[i].table.data() + 1024);
+        }
+        locks.assign(pal_lock, pal_lock + 256);
+        if (fake.log.size() > 4096)
+            fake.log.clear();
+
+        int32_t r = commands[c].fn(words[0], words[1], words[2], words[3]);
+        rep.calls++;
+
+        char m[256];
+        snprintf(m, sizeof m, "call %ld: %s(%d, %d, %d, %d) on a %d x %d screen gave %d: ", rep.calls, name,
+                 words[0], words[1], words[2], words[3], sc.rec.width, sc.rec.height, r);
+        std::string where = m;
+        for (int i = 0; i < screens; i++) {
+            if (!w.s[i].pixels.intact() || !w.s[i].table.intact()) {
+                rep.failure = where + "guard bytes of a screen changed";
+                return rep;
+            }
+            if (i == target && commands[c].writes)
+                continue;
+            std::vector<uint8_t> now(w.s[i].pixels.data(), w.s[i].pixels.data() + w.s[i].pixels.size());
+            now.insert(now.end(), w.s[i].table.data(), w.s[i].table.data() + 1024);
+            if (now != before[i]) {
+                rep.failure = where + (i == target ? "a screen it may only read changed" : "a screen it was not given changed");
+                return rep;
+            }
+        }
+        if (!w.pal_out.intact() || !w.path_out.intact() || !w.text.intact()) {
+            rep.failure = where + "guard bytes of a caller's buffer changed";
+            return rep;
+        }
+        if (!strcmp(name, "qv_cpset8") && memcmp(locks.data(), pal_lock, 256) != 0) {
+            rep.failure = where + "the lock table changed";
+            return rep;
+        }
+        if (!result_listed(c, r, &sc.rec)) {
+            rep.failure = where + "a result the command cannot give";
+            return rep;
+        }
+        std::string why;
+        for (int i = 0; i < slot_count; i++) {
+            /* A slot is walked again when the call named it or anything
+             * about it or its buffers changed; walking every compressed
+             * form after every call would cost more than the calls. */
+            const slot_key k = key_of(slot_table[i]);
+            if (k == seen[i] && i != words[0] && i != words[1])
+                continue;
+            if (!slot_holds(slot_table[i], why, i)) {
+                rep.failure = where + why;
+                return rep;
+            }
+            seen[i] = k;
+        }
+        if (drop_count < 0) {
+            rep.failure = where + "negative blur queue count";
+            return rep;
+        }
+    }
+    return rep;
+}
