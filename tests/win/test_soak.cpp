@@ -12,7 +12,7 @@ namespace {
 uint32_t rng = 12345;
 uint32_t next() { return rng = rng * 1664525u + 1013904223u; }
 
-int32_t word(const screen_rec &r)
+int32_t word(const qv_screen_rec &r)
 {
     static const int32_t edges[] = {0, 1, -1, 255, 256, 1023, 1024, 32767, 32768, INT32_MIN, INT32_MAX, 2, 3, 64};
     switch (next() >> 29) {
