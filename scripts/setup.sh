@@ -19,6 +19,11 @@ want xvfb
 want xauth
 if [ "${1:-}" = bench ]; then
   want libbenchmark-dev:i386
+  # peers measured beside the library (linked into bench/ only) and the chart
+  want liballegro4-dev:i386
+  want libsdl2-dev:i386
+  want libopencv-imgproc-dev:i386
+  want python3-matplotlib
 fi
 
 [ ${#need[@]} -eq 0 ] && exit 0
