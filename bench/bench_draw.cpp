@@ -325,6 +325,12 @@ static void fill_case(benchmark::State &state, impl who, fill_kind kind, int32_t
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * items);
+    /* every implementation must have filled the whole region */
+    int64_t filled = 0;
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++)
+            filled += (ab ? al_row(ab, y) : cm ? cv_row(cm, y) : s.row(y))[x] == c;
+    state.counters["filled_share"] = static_cast<double>(filled) / static_cast<double>(items);
     if (ab)
         al_destroy(ab);
     if (cm)
