@@ -66,12 +66,23 @@ static void run_straight(uint8_t *bits, uint32_t o, uint32_t count, uint32_t ste
             bits[o + k] ^= c;
         return;
     }
-    if (xor_mode)
+    if (xor_mode) {
         for (; count > 0; count--, o += step)
             bits[o] ^= c;
-    else
-        for (; count > 0; count--, o += step)
-            bits[o] = c;
+        return;
+    }
+    /* a column: four rows a round, so that the stores need not wait on the
+     * loop's own arithmetic */
+    uint8_t *p = bits + o;
+    const int32_t step1 = (int32_t)step, step2 = 2 * step1, step3 = 3 * step1, step4 = 4 * step1;
+    for (; count >= 4; count -= 4, p += step4) {
+        p[0] = c;
+        p[step1] = c;
+        p[step2] = c;
+        p[step3] = c;
+    }
+    for (; count > 0; count--, p += step1)
+        *p = c;
 }
 
 /* run_any: the points of run_points, straight lines by run_straight. A
