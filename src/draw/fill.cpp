@@ -76,6 +76,22 @@ static inline unsigned same16(const uint8_t *p, __m128i t)
     return (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)p), t));
 }
 
+/* all_same64, none_same64: every byte, no byte of p[0 ... 63] equals t. */
+static inline bool all_same64(const uint8_t *p, __m128i t)
+{
+    const __m128i *v = (const __m128i *)p;
+    const __m128i a = _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(v), t), _mm_cmpeq_epi8(_mm_loadu_si128(v + 1), t));
+    const __m128i b = _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(v + 2), t), _mm_cmpeq_epi8(_mm_loadu_si128(v + 3), t));
+    return _mm_movemask_epi8(_mm_and_si128(a, b)) == 0xFFFF;
+}
+static inline bool none_same64(const uint8_t *p, __m128i t)
+{
+    const __m128i *v = (const __m128i *)p;
+    const __m128i a = _mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(v), t), _mm_cmpeq_epi8(_mm_loadu_si128(v + 1), t));
+    const __m128i b = _mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(v + 2), t), _mm_cmpeq_epi8(_mm_loadu_si128(v + 3), t));
+    return _mm_movemask_epi8(_mm_or_si128(a, b)) == 0;
+}
+
 /* fill_run: from column x of row y to the right, every pixel of the old
  * index takes v (column x itself untested); returns the last column. Whole
  * blocks of sixteen old pixels are written at once. */
@@ -88,6 +104,14 @@ static QV_HOT int32_t fill_run(const screen_rec *s, int32_t x, int32_t y, uint8_
     int32_t j = x + 1; /* the next column to test */
     if (j >= s->width || row[j] != target)
         return x; /* a run of one, common in narrow regions */
+    while (j <= s->width - 64 && all_same64(row + j, t)) {
+        __m128i *o = (__m128i *)(row + j);
+        _mm_storeu_si128(o, fill);
+        _mm_storeu_si128(o + 1, fill);
+        _mm_storeu_si128(o + 2, fill);
+        _mm_storeu_si128(o + 3, fill);
+        j += 64;
+    }
     while (j <= s->width - 16) {
         const unsigned same = same16(row + j, t);
         if (same != 0xFFFF) {
@@ -154,6 +178,8 @@ static QV_HOT int32_t push_span(fill_job *job, int32_t x, int32_t y)
     const uint8_t *row = row_of(job->s, y);
     const uint8_t target = (uint8_t)fill_target;
     const __m128i t = _mm_set1_epi8((char)target);
+    while (x >= 64 && row[x - 1] == target && all_same64(row + x - 64, t))
+        x -= 64;
     while (x >= 16 && row[x - 1] == target) {
         const unsigned same = same16(row + x - 16, t);
         if (same != 0xFFFF) {
@@ -193,6 +219,8 @@ static QV_HOT void scan_row(fill_job *job, int32_t y, int32_t lo, int32_t hi)
     const uint8_t target = (uint8_t)fill_target;
     const __m128i t = _mm_set1_epi8((char)target);
     int32_t j = hi; /* the next column to test */
+    while (j - 63 >= lo && none_same64(row + j - 63, t))
+        j -= 64;
     while (j - 15 >= lo) {
         const unsigned same = same16(row + j - 15, t);
         if (same == 0)
