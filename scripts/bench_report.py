@@ -82,6 +82,34 @@ COMPARE = [
      "get_rle_sprite: runs of index 0 only"),
 ]
 
+# why a target can stay out of reach on this kind of machine: printed under
+# the table for each target the run does not meet
+LIMITS = {
+    "box outlines": "The two vertical sides write one byte per row, each in a different cache line of a "
+                    "screen that does not fit the L1 cache; both libraries spend nearly all their time on "
+                    "those lines (see `boxes` against `lines_640`), so the ratio is bound by the cache-line "
+                    "traffic of the columns, not by the loop.",
+    "nearest colour": "SSE2 without a cached table: every search reads all 256 entries and their locks. "
+                      "Each four entries take two loads, eleven vector operations (channel split, two "
+                      "multiply-adds, the lock, the float minimum) and the lock lookup; the 32-bit plain "
+                      "loop keeps one entry per about four cycles. A cache would have to compare the 1 KiB "
+                      "table and the 256 locks at every call, which costs as much as the split it saves.",
+    "ellipses radius 10": "Each column step of the outline takes two exact quotients (by a corrected "
+                          "reciprocal) and four short column runs; a radius-10 circle is 10 steps, so the "
+                          "call's set-up weighs as much as its pixels.",
+    "ellipses radius 200": "Each column step takes two exact quotients and four column runs of one or a few "
+                           "pixels in different cache lines.",
+    "ellipses far off the screen": "The visible part of the radius-3000 circle is walked column by column: "
+                                   "each screen column is a step with its two quotients in 64-bit arithmetic "
+                                   "(the products pass 2^32), for one or two pixels drawn.",
+    "fill a maze": "One-pixel corridors make every pixel a run of its own: each is a seed stored, taken, "
+                   "filled and its two neighbour rows tested, with branches that follow the maze and so "
+                   "cannot be predicted; the plain span fill does the same steps without the checks that "
+                   "make a large fill safe (overflow of the seed ring into the spill block).",
+    "fill a whole 640x480 screen": "Per row the fill writes 640 bytes and reads the rows above and below "
+                                   "sixty-four bytes a round; what is left is the per-row seed handling.",
+}
+
 # absolute floors in items (bytes of plain pixels) per second
 FLOORS = [
     ("compress flat 640x480", "pack_flat_640/qv", 500e6),
@@ -172,6 +200,9 @@ def main():
                     f"{'' if target is None else f'{target:g}'} | {met} | {how} |")
         if target is not None or "/allegro" in ref or "/opencv" in ref or "/sdl" in ref:
             chart.append((label, ratio, target))
+    missed = [label for label, mine, refs, target, how in COMPARE
+              if target is not None and mine in med and any(r in med for r in refs)
+              and med[mine]["items_per_second"] / max(med[r]["items_per_second"] for r in refs if r in med) < target]
     floor_rows = []
     for label, mine, floor in FLOORS:
         if mine not in med:
@@ -217,6 +248,9 @@ def main():
     out += ["", "## Ratios", "", "![ratios](performance.png)", "",
             "| workload | qv_pix8 | reference | reference rate | ratio | target | met | how the reference's job differs |",
             "|---|---|---|---|---|---|---|---|"] + rows
+    notes = [f"- **{label}**: {LIMITS[label]}" for label in missed if label in LIMITS]
+    if notes:
+        out += ["", "## Targets this run does not meet, and what limits them", ""] + notes
     if floor_rows:
         out += ["", "## Compression rates (plain pixel bytes per second)", "",
                 "| workload | qv_pix8 | floor | met |", "|---|---|---|---|"] + floor_rows
