@@ -25,7 +25,7 @@ add_custom_command(TARGET qv_pix8 POST_BUILD
 # Hosts of our own: statically linked, loading the DLL by path at run time.
 function(qv_win_host target)
   target_compile_options(${target} PRIVATE ${QV_TARGET_FLAGS} -Wall -Wextra)
-  target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated ${CMAKE_SOURCE_DIR}/tests/win ${CMAKE_SOURCE_DIR}/src)
+  target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated ${CMAKE_SOURCE_DIR}/tests/win ${CMAKE_SOURCE_DIR}/include)
   target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
   target_link_libraries(${target} PRIVATE gdi32 user32 comdlg32 version psapi)
   add_dependencies(${target} qv_pix8)

@@ -10,7 +10,9 @@
 
 #include <windows.h>
 
-#include "host/screen.h"
+#include <stdint.h>
+
+#include "qv_pix8.h"
 
 typedef int32_t(__stdcall *qv_command)(int32_t, int32_t, int32_t, int32_t);
 
@@ -18,7 +20,7 @@ typedef int32_t(__stdcall *qv_command)(int32_t, int32_t, int32_t, int32_t);
 qv_command qv(const char *name);
 
 struct demo_screen {
-    screen_rec rec;
+    qv_screen_rec rec;
     HDC dc;
     HBITMAP bitmap, old_bitmap;
     HWND window;            /* 0 when the demo runs without one */
@@ -35,6 +37,22 @@ bool demo_window_open(demo_screen *s);
 /* demo_window_capture: writes what the window shows as a PNG; the number of
  * pixels that differ from the screen's colours, or -1 on failure. */
 int demo_window_capture(demo_screen *s, const char *path);
+
+/* demo_window_interact: runs the window until it is closed: the sprite in
+ * sprite_slot turns about (cx, cy) over the backdrop kept in panel_slot at
+ * (ring_x, ring_y), and a click prints the button code under it. */
+void demo_window_interact(demo_screen *s, int ring_x, int ring_y, int panel_slot, int sprite_slot, int cx, int cy);
+
+/* The showcase's layout: a title strip, a ramp, six panels and a row of
+ * buttons. Colours: 0-63 navy to violet, 64-127 greens and yellows, 128-191
+ * blues, 192-255 greys (set by the background step). */
+struct demo_panel {
+    int x, y, w, h;
+    const char *label;
+};
+enum { panel_lines, panel_ellipses, panel_fill, panel_blur, panel_ring, panel_sprites, panel_count };
+extern const demo_panel demo_panels[panel_count];
+enum { ramp_x = 12, ramp_y = 34, ramp_w = 616, ramp_h = 20, buttons_y = 426 };
 
 typedef void (*demo_step_fn)(demo_screen *s);
 int register_demo_step(int order, const char *name, demo_step_fn fn);

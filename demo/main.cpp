@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     s.rec.width = w;
     s.rec.height = h;
     s.rec.pal_mode = 1;
-    s.rec.mem_dc = (plat_handle)(uintptr_t)s.dc;
+    s.rec.mem_dc = (qv_handle)(uintptr_t)s.dc;
     s.rec.bits = (uint8_t *)bits;
     s.rec.pal_table = (uint8_t *)s.colours;
     if (!demo_window_open(&s)) {
@@ -106,6 +106,17 @@ int main(int argc, char **argv)
         return 1;
     }
     printf("demo: wrote %s, the window read back (%d pixels differ from the screen)\n", path, differing);
+    if (argc > 3 && strcmp(argv[3], "--interactive") == 0) {
+        /* the middle of the ring, kept as a backdrop to turn a sprite on */
+        const demo_panel &e = demo_panels[panel_ring];
+        const int cx = e.x + e.w / 2, cy = e.y + 74;
+        s.rec.pos_x = cx - 28;
+        s.rec.pos_y = cy - 28;
+        qv("qv_gmode8")(-1, 0, 0, 0);
+        qv("qv_gkeep8")(as_word(&s.rec), 20, 56, 56);
+        demo_window_interact(&s, cx - 28, cy - 28, 20, 11, cx, cy);
+        return 0;
+    }
     DestroyWindow(s.window);
     return 0;
 }

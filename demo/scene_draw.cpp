@@ -1,12 +1,10 @@
-/* scene_draw.cpp: lines, XOR boxes, ellipses and filled regions over the
- * background. */
+/* scene_draw.cpp: lines and XOR boxes, ellipses, and filled regions, each
+ * in its panel. */
 #include <math.h>
 #include <stdio.h>
 
 #include "demo.h"
 
-/* Palette of the background step: 0-63 blue to violet, 64-127 greens and
- * yellows, 128-191 blues, 192-255 greys. */
 DEMO_STEP(20, drawing)
 {
     qv_command line = qv("qv_line8"), box = qv("qv_soquare8"), ellipse = qv("qv_circle8"), fill = qv("qv_fill8");
@@ -17,71 +15,72 @@ DEMO_STEP(20, drawing)
         s->rec.pos_y = y;
     };
 
-    /* a starburst of 72 rays, and four lines whose ends lie two billion
-     * pixels off the screen */
-    for (int i = 0; i < 72; i++) {
-        const double a = i * 3.14159265358979 / 36;
-        from(150, 150);
-        line(scr, 150 + (int32_t)(140 * cos(a)), 150 + (int32_t)(140 * sin(a)), 64 + 30 + (i % 12) * 3);
+    /* Lines: a starburst of 64 rays, then nested boxes in XOR mode, which
+     * flip every pixel they cross to the other half of the palette; one box
+     * drawn twice puts back what it changed. */
+    const demo_panel &a = demo_panels[panel_lines];
+    const int ax = a.x + a.w / 2, ay = a.y + 74;
+    for (int i = 0; i < 64; i++) {
+        const double t = i * 3.14159265358979 / 32;
+        from(ax, ay);
+        line(scr, ax + (int32_t)lround(68 * cos(t)), ay + (int32_t)lround(68 * sin(t)), 64 + 36 + (i % 8) * 3);
         lines++;
     }
-    for (int i = 0; i < 4; i++) {
-        from(-2000000000, 60 * i);
-        line(scr, 2000000000, 60 * i + 200, 200 + 8 * i);
-        lines++;
-    }
-
-    /* concentric ellipses, some flat, some tall */
-    for (int i = 0; i < 14; i++) {
-        from(470 - 8 * i - 10, 150 - 5 * i - 6);
-        ellipse(scr, 470 + 8 * i + 10, 150 + 5 * i + 6, 64 + 60 - 4 * (i % 8));
-        ellipses++;
-    }
-    for (int i = 0; i < 6; i++) {
-        from(380 + 30 * i, 20);
-        ellipse(scr, 392 + 30 * i, 280, 255 - 8 * i);
-        ellipses++;
-    }
-
-    /* a panel painted with lines, circles drawn on it and their insides and
-     * overlaps filled */
-    for (int32_t y = 320; y < 460; y++) {
-        from(40, y);
-        line(scr, 600, y, 140);
-        lines++;
-    }
-    for (int i = 0; i < 5; i++) {
-        const int32_t cx = 100 + 110 * i, cy = 390;
-        from(cx - 60, cy - 55);
-        ellipse(scr, cx + 60, cy + 55, 250);
-        from(cx - 28, cy - 40);
-        ellipse(scr, cx + 28, cy + 40, 250);
-        ellipses += 2;
-    }
-    for (int i = 0; i < 5; i++) {
-        fill(scr, 100 + 110 * i, 390, 64 + 50 + 2 * i); /* inner circles */
-        fill(scr, 100 + 110 * i - 45, 390, 164 + 4 * i); /* rings */
-        fills += 2;
-    }
-    for (int i = 0; i < 4; i++) {
-        fill(scr, 155 + 110 * i, 390, 100 + 3 * i); /* the lens where two rings overlap */
-        fills++;
-    }
-    fill(scr, 42, 322, 136); /* the panel's background, around every circle */
-    fills++;
-    fill(scr, 5000, 5, 1);   /* a seed off the screen changes nothing */
-
-    /* nested boxes in XOR mode: inside the greys of the background, pixels
-     * flip to the other half of the palette */
-    for (int i = 0; i < 9; i++) {
-        from(30 + 12 * i, 20 + 9 * i);
-        box(scr, 610 - 12 * i, 300 - 9 * i, -64);
+    for (int i = 0; i < 7; i++) {
+        from(a.x + 10 + 9 * i, a.y + 8 + 8 * i);
+        box(scr, a.x + a.w - 10 - 9 * i, a.y + a.h - 26 - 8 * i, -64);
         boxes++;
     }
-    from(250, 60);
-    box(scr, 330, 240, -64);
-    box(scr, 330, 240, -64); /* twice: the second box restores the first */
+    from(ax - 20, ay - 20);
+    box(scr, ax + 20, ay + 20, -128);
+    box(scr, ax + 20, ay + 20, -128);
     boxes += 2;
+
+    /* Ellipses: a nest of flat ones round a circle, and two tall ones. */
+    const demo_panel &b = demo_panels[panel_ellipses];
+    const int bx = b.x + b.w / 2, by = b.y + 74;
+    for (int i = 0; i < 11; i++) {
+        from(bx - 12 - 8 * i, by - 10 - 6 * i);
+        ellipse(scr, bx + 12 + 8 * i, by + 10 + 6 * i, i % 2 ? 192 + 60 - 3 * i : 64 + 60 - 3 * i);
+        ellipses++;
+    }
+    from(bx - 30, by - 30);
+    ellipse(scr, bx + 30, by + 30, 128 + 63);
+    from(b.x + 8, b.y + 8);
+    ellipse(scr, b.x + 20, b.y + b.h - 24, 192 + 40);
+    from(b.x + b.w - 20, b.y + 8);
+    ellipse(scr, b.x + b.w - 8, b.y + b.h - 24, 192 + 40);
+    ellipses += 3;
+
+    /* Filled regions: the panel painted flat with lines, three overlapping
+     * circles drawn on it, and each of the seven regions they cut out
+     * filled from a seed inside it, then the panel around them. */
+    const demo_panel &c = demo_panels[panel_fill];
+    for (int32_t y = c.y; y < c.y + c.h; y++) {
+        from(c.x, y);
+        line(scr, c.x + c.w, y, 16);
+        lines++;
+    }
+    const int cx = c.x + c.w / 2, cy = c.y + 70, r = 40;
+    const int centres[3][2] = {{cx - 25, cy - 14}, {cx + 25, cy - 14}, {cx, cy + 29}};
+    for (const auto &o : centres) {
+        from(o[0] - r, o[1] - r);
+        ellipse(scr, o[0] + r, o[1] + r, 192 + 63);
+        ellipses++;
+    }
+    const struct {
+        int x, y, index;
+    } seeds[] = {
+        {cx - 38, cy - 24, 64 + 40},  {cx + 38, cy - 24, 128 + 50}, {cx, cy + 50, 64 + 63},  /* one circle only */
+        {cx, cy - 26, 128 + 30},      {cx - 19, cy + 12, 64 + 20},  {cx + 19, cy + 12, 192 + 30}, /* two */
+        {cx, cy, 255},                                                                     /* all three */
+        {c.x + 2, c.y + 2, 8},                                                             /* around them */
+    };
+    for (const auto &seed : seeds) {
+        fill(scr, seed.x, seed.y, seed.index);
+        fills++;
+    }
+    fill(scr, 5000, 5, 1); /* a seed off the screen changes nothing */
 
     printf("demo: %d lines, %d XOR boxes, %d ellipses, %d fills\n", lines, boxes, ellipses, fills);
 }

@@ -22,7 +22,7 @@ DEMO_STEP(30, palette)
      * times at 5% towards a bright yellow, so the band walks the palette
      * through the greys and greens the way repeated steps do. */
     const int32_t yellow = -seek(scr, 252, 252, 60), dark = -seek(scr, 0, 0, 0);
-    const int ramp_x = 40, ramp_y = 24, block = 14, blocks = 40, ramp_h = 36;
+    const int block = 14, blocks = ramp_w / block;
     clrdgr(5, 0, 0, 0);
     int steps = 0;
     for (int k = 0; k < blocks; k++)
@@ -37,7 +37,8 @@ DEMO_STEP(30, palette)
      * in four passes over a rectangle reaching past it, so that half softens
      * into the background beside the sharp half. Each pass queues every
      * pixel of the rectangle before one update writes them all. */
-    const int cx = 500, cy = 360, r = 90;
+    const demo_panel &p = demo_panels[panel_blur];
+    const int cx = p.x + p.w / 2, cy = p.y + 74, r = 62;
     const int32_t light = -seek(scr, 240, 240, 240), mid = -seek(scr, 90, 90, 100);
     for (int y = cy - r; y <= cy + r; y++)
         for (int x = cx - r; x <= cx + r; x++) {

@@ -12,7 +12,7 @@ DEMO_STEP(50, buttons)
     qv("qv_show_win")(scr, 1, 0, 0); /* the pending repaint, at once */
 
     qv_command cfg = qv("qv_btncfg"), inv = qv("qv_invbtn"), chk = qv("qv_btnchk");
-    const int count = 8, bw = 56, bh = 32, gap = 16, x0 = (640 - count * bw - (count - 1) * gap) / 2, y0 = 430;
+    const int count = 8, bw = 56, bh = 32, gap = 16, x0 = (640 - count * bw - (count - 1) * gap) / 2, y0 = buttons_y;
     s->rec.window_id = 3;
     cfg(0, 0, 0, 0);
     cfg(1, bw, bh, 0);

@@ -23,6 +23,18 @@ LRESULT CALLBACK screen_proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
     }
     if (m == WM_ERASEBKGND)
         return 1; /* the screen covers the whole client area */
+    if (m == WM_LBUTTONDOWN && shown) {
+        /* the window shows the screen from the view offset on */
+        const int x = (short)LOWORD(lp) + shown->rec.view_x, y = (short)HIWORD(lp) + shown->rec.view_y;
+        const int32_t r = qv("qv_btnchk")(0, x, y, 0);
+        if (r == -128)
+            printf("demo: click at (%d, %d): no button\n", x, y);
+        else
+            printf("demo: click at (%d, %d): button code %d\n", x, y, -r);
+        return 0;
+    }
+    if (m == WM_DESTROY)
+        PostQuitMessage(0);
     return DefWindowProcA(w, m, wp, lp);
 }
 
@@ -57,7 +69,7 @@ bool demo_window_open(demo_screen *s)
                                 r.bottom - r.top, nullptr, nullptr, c.hInstance, nullptr);
     if (!s->window)
         return false;
-    s->rec.window = (plat_handle)(uintptr_t)s->window;
+    s->rec.window = (qv_handle)(uintptr_t)s->window;
     s->rec.redraw = 1;
     UpdateWindow(s->window);
     pump(50);
@@ -88,7 +100,7 @@ int demo_window_capture(demo_screen *s, const char *path)
     int differing = 0;
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
-            const RGBQUAD &q = s->colours[s->rec.bits[pixel_offset(w, h, x, y)]];
+            const RGBQUAD &q = s->colours[s->rec.bits[QV_PIXEL_OFFSET(w, h, x, y)]];
             const uint8_t *p = px + y * stride + x * 3;
             differing += p[0] != q.rgbBlue || p[1] != q.rgbGreen || p[2] != q.rgbRed;
         }
@@ -97,4 +109,35 @@ int demo_window_capture(demo_screen *s, const char *path)
     DeleteObject(shot);
     DeleteDC(mem);
     return written ? differing : -1;
+}
+
+/* demo_window_interact: until the window is closed, the sprite turns in the
+ * middle of the ring, and a click reports the button code under it. */
+void demo_window_interact(demo_screen *s, int ring_x, int ring_y, int panel_slot, int sprite_slot, int cx, int cy)
+{
+    const int32_t scr = as_word(&s->rec);
+    qv_command rtn = qv("qv_grtn8"), rotset = qv("qv_rotset8"), rot = qv("qv_grot8"), mode = qv("qv_gmode8");
+    printf("demo: interactive; click a button, close the window to end\n");
+    SetTimer(s->window, 1, 40, nullptr);
+    int angle = 0;
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == WM_TIMER) {
+            s->rec.pos_x = ring_x;
+            s->rec.pos_y = ring_y;
+            mode(-1, 0, 0, 0);
+            rtn(scr, panel_slot, 0, 0);
+            mode(0, 0, 0, 0);
+            rotset(sprite_slot, 16, 16, 0);
+            s->rec.pos_x = cx;
+            s->rec.pos_y = cy;
+            rot(scr, angle = (angle + 8) & 1023, 0, 0);
+            mode(-1, 0, 0, 0);
+            InvalidateRect(s->window, nullptr, FALSE);
+            UpdateWindow(s->window);
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
 }

@@ -25,6 +25,9 @@ extern "C" {
 #define QV_STDCALL __attribute__((stdcall))
 #endif
 
+/* A Win32 handle (HDC, HPALETTE, HWND, HBRUSH) as a 32-bit value. */
+typedef unsigned int qv_handle;
+
 /* The host's record of one 8-bit screen. The library reads only the named
  * fields (and writes the pixels, the colour table, the palette handles and
  * the brush); the reserved bytes are the host's. Handles are 32-bit. */
@@ -33,14 +36,14 @@ typedef struct qv_screen_rec {
     int width;                /* 0x04 pixels; also the row length in bytes */
     int height;               /* 0x08 */
     int pal_mode;             /* 0x0C nonzero: palette screen */
-    unsigned int mem_dc;      /* 0x10 HDC holding the bitmap */
+    qv_handle mem_dc;      /* 0x10 HDC holding the bitmap */
     unsigned char *bits;      /* 0x14 width * height bytes, rows bottom-up */
     unsigned char reserved24[12];
     unsigned char *pal_table; /* 0x24 256 RGBQUADs */
-    unsigned int pal_handle;  /* 0x28 HPALETTE selected into mem_dc, or 0 */
-    unsigned int pal_prev;    /* 0x2C HPALETTE selected before it */
+    qv_handle pal_handle;  /* 0x28 HPALETTE selected into mem_dc, or 0 */
+    qv_handle pal_prev;    /* 0x2C HPALETTE selected before it */
     int pal_count;            /* 0x30 entries of pal_handle */
-    unsigned int window;      /* 0x34 HWND showing the screen */
+    qv_handle window;      /* 0x34 HWND showing the screen */
     unsigned char reserved56[16];
     signed char window_id;    /* 0x48 the host's window number */
     unsigned char reserved73[5];
@@ -52,7 +55,7 @@ typedef struct qv_screen_rec {
     int pos_x;                /* 0x6C current drawing position */
     int pos_y;                /* 0x70 */
     unsigned char reserved116[28];
-    unsigned int brush;       /* 0x90 HBRUSH, or 0 */
+    qv_handle brush;       /* 0x90 HBRUSH, or 0 */
     unsigned char reserved148[12];
     unsigned int fore_color;  /* 0xA0 COLORREF 0x00BBGGRR */
 } qv_screen_rec;
@@ -114,6 +117,10 @@ int QV_STDCALL qv_tscreen(int w1, int w2, int w3, int w4);       /* 28 */
 /* A word that carries an address. */
 #define QV_WORD(p) ((int)(size_t)(p))
 
+/* Byte offset of pixel (x, y) in an image of w x h: rows bottom-up, each
+ * exactly w bytes, so the top row (y = 0) is the last in memory. */
+#define QV_PIXEL_OFFSET(w, h, x, y) ((x) + (w) * ((h) - 1 - (y)))
+
 /* Reported values: a command returns the negation of these. */
 #define QV_OK 0
 #define QV_PSET8_OFF_SCREEN 1     /* qv_pset8: (x, y) outside, nothing written */
@@ -123,7 +130,7 @@ int QV_STDCALL qv_tscreen(int w1, int w2, int w3, int w4);       /* 28 */
 #define QV_PDROP8_REFUSED 1       /* qv_pdrop8: percentage 0, (x, y) outside, or no memory */
 #define QV_GFREE8_NO_MEMORY 2     /* qv_gfree8 */
 #define QV_GFREE8_BAD_RANGE 3     /* qv_gfree8: last below first */
-#define QV_GKEEP8_NO_MEMORY 2     /* qv_gkeep8 */
+#define QV_GKEEP8_NO_MEMORY 2     /* qv_gkeep8: no memory, or a slot or size it cannot store */
 #define QV_GKEEP8_NOT_PALETTE 3   /* qv_gkeep8: pal_mode is zero */
 #define QV_GRTN8_EMPTY 1          /* qv_grtn8: the slot holds no image */
 #define QV_GRTN8_NOT_PALETTE 3    /* qv_grtn8: pal_mode is zero */

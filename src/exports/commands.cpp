@@ -13,6 +13,7 @@
 #include "../palette/colour_step.h"
 #include "../palette/lock.h"
 #include "../palette/nearest.h"
+#include "../slots/slots.h"
 #include "../window/buttons.h"
 #include "../window/dialog.h"
 #include "../window/window_style.h"
@@ -62,12 +63,57 @@ QV_COMMAND(qv_drop8_updat)
 
 QV_COMMAND(qv_fill8) { return fill8(word_screen(w1), w2, w3, w4); }
 
+QV_COMMAND(qv_gdecode8)
+{
+    (void)w2;
+    (void)w3;
+    (void)w4;
+    return gdecode8(w1);
+}
+
+QV_COMMAND(qv_gencode8)
+{
+    (void)w2;
+    (void)w3;
+    (void)w4;
+    return gencode8(w1);
+}
+
 QV_COMMAND(qv_getpallock)
 {
     (void)w2;
     (void)w3;
     (void)w4;
     return getpallock(w1);
+}
+
+QV_COMMAND(qv_gfree8)
+{
+    (void)w3;
+    (void)w4;
+    return gfree8(w1, w2);
+}
+
+QV_COMMAND(qv_gkeep8) { return gkeep8(word_screen(w1), w2, w3, w4); }
+
+QV_COMMAND(qv_gmode8)
+{
+    (void)w3;
+    (void)w4;
+    return gmode8(w1, w2);
+}
+
+QV_COMMAND(qv_grot8)
+{
+    (void)w3;
+    (void)w4;
+    return grot8(word_screen(w1), w2);
+}
+
+QV_COMMAND(qv_grtn8)
+{
+    (void)w3;
+    return grtn8(word_screen(w1), w2, w4);
 }
 
 QV_COMMAND(qv_invbtn)
@@ -94,6 +140,12 @@ QV_COMMAND(qv_pget8)
 }
 
 QV_COMMAND(qv_pset8) { return pset8(word_screen(w1), w2, w3, w4); }
+
+QV_COMMAND(qv_rotset8)
+{
+    (void)w4;
+    return rotset8(w1, w2, w3);
+}
 
 QV_COMMAND(qv_seek_resid) { return seek_resid(word_screen(w1), w2, w3, w4); }
 

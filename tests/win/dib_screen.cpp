@@ -34,7 +34,7 @@ bool dib_screen_make(dib_screen *s, int w, int h, const RGBQUAD *colours)
     s->rec.width = w;
     s->rec.height = h;
     s->rec.pal_mode = 1;
-    s->rec.mem_dc = (plat_handle)(uintptr_t)s->dc;
+    s->rec.mem_dc = (qv_handle)(uintptr_t)s->dc;
     s->rec.bits = s->bits;
     s->rec.pal_table = (uint8_t *)s->table;
     return true;

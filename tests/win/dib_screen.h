@@ -8,10 +8,12 @@
 
 #include <windows.h>
 
-#include "host/screen.h"
+#include <stdint.h>
+
+#include "qv_pix8.h"
 
 struct dib_screen {
-    screen_rec rec;
+    qv_screen_rec rec;
     HDC dc;
     HBITMAP bitmap, old_bitmap;
     uint8_t *bits;
@@ -25,7 +27,7 @@ void dib_screen_free(dib_screen *s);
 
 static inline uint8_t &dib_at(dib_screen *s, int x, int y)
 {
-    return s->bits[pixel_offset(s->rec.width, s->rec.height, x, y)];
+    return s->bits[QV_PIXEL_OFFSET(s->rec.width, s->rec.height, x, y)];
 }
 
 #endif

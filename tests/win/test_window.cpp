@@ -93,7 +93,7 @@ WIN_TEST(button_paints_the_dib_and_shows_in_the_window_at_the_view_offset)
     memset(s.bits, 200, 96 * 64);
     HWND w = make_window(10, 10);
     fresh_buttons();
-    s.rec.window = (plat_handle)(uintptr_t)w;
+    s.rec.window = (qv_handle)(uintptr_t)w;
     s.rec.redraw = 1;
     s.rec.view_x = 8;
     s.rec.view_y = 4;
@@ -101,7 +101,7 @@ WIN_TEST(button_paints_the_dib_and_shows_in_the_window_at_the_view_offset)
     const int interior = gdi_index(&s, s.rec.fore_color);
     CHECK(interior > 0 && interior != 200);
     HBRUSH host_brush = CreateSolidBrush(RGB(1, 2, 3));
-    s.rec.brush = (plat_handle)(uintptr_t)host_brush;
+    s.rec.brush = (qv_handle)(uintptr_t)host_brush;
 
     CHECK_EQ(cmd("qv_invbtn", as_word(&s.rec), 40, 30, 0), 0);
     GdiFlush();
@@ -177,9 +177,9 @@ WIN_TEST(button_with_a_palette_puts_the_window_palette_back)
         lp.e[i] = PALETTEENTRY{(BYTE)i, (BYTE)i, (BYTE)i, 0};
     HPALETTE pal = CreatePalette((LOGPALETTE *)&lp);
     fresh_buttons();
-    s.rec.window = (plat_handle)(uintptr_t)w;
+    s.rec.window = (qv_handle)(uintptr_t)w;
     s.rec.redraw = 1;
-    s.rec.pal_handle = (plat_handle)(uintptr_t)pal;
+    s.rec.pal_handle = (qv_handle)(uintptr_t)pal;
     s.rec.fore_color = RGB(77, 77, 77);
     HDC own = GetDC(w);
     HGDIOBJ before = GetCurrentObject(own, OBJ_PAL);
@@ -204,8 +204,8 @@ WIN_TEST(hit_test_answers_for_the_active_window_only)
     dib_screen sa, sb;
     CHECK(dib_screen_make(&sa, 64, 48));
     CHECK(dib_screen_make(&sb, 64, 48));
-    sa.rec.window = (plat_handle)(uintptr_t)a;
-    sb.rec.window = (plat_handle)(uintptr_t)b;
+    sa.rec.window = (qv_handle)(uintptr_t)a;
+    sb.rec.window = (qv_handle)(uintptr_t)b;
     sb.rec.window_id = -56;
     fresh_buttons();
     cmd("qv_invbtn", as_word(&sa.rec), 10, 10, 0); /* entry 0 */
@@ -244,7 +244,7 @@ WIN_TEST(tool_screen_leaves_only_the_tool_window_style)
     HWND w = make_window(10, 10, WS_EX_CLIENTEDGE | WS_EX_ACCEPTFILES | WS_EX_CONTROLPARENT);
     dib_screen s;
     CHECK(dib_screen_make(&s, 4, 4));
-    s.rec.window = (plat_handle)(uintptr_t)w;
+    s.rec.window = (qv_handle)(uintptr_t)w;
     const LONG before = GetWindowLongA(w, GWL_EXSTYLE);
     for (int32_t mode : {1, 2, 3, 5, -1}) {
         CHECK_EQ(cmd("qv_tscreen", as_word(&s.rec), mode, 0, 0), 0);
@@ -264,7 +264,7 @@ WIN_TEST(minimising_leaves_the_active_window_active)
     HWND w = make_window(10, 10), other = make_window(300, 10);
     dib_screen s;
     CHECK(dib_screen_make(&s, 4, 4));
-    s.rec.window = (plat_handle)(uintptr_t)w;
+    s.rec.window = (qv_handle)(uintptr_t)w;
     struct {
         const char *command;
         int32_t mode;
@@ -297,7 +297,7 @@ WIN_TEST(update_delivers_a_pending_paint_at_once)
     HWND w = make_window(10, 10);
     dib_screen s;
     CHECK(dib_screen_make(&s, 4, 4));
-    s.rec.window = (plat_handle)(uintptr_t)w;
+    s.rec.window = (qv_handle)(uintptr_t)w;
     const int start = paints(w);
     InvalidateRect(w, nullptr, TRUE);
     CHECK_EQ(cmd("qv_show_win", as_word(&s.rec), 2, 0, 0), 0);

@@ -1,0 +1,83 @@
+/* keep.cpp: copying a rectangle of a screen into a slot. */
+#include <string.h>
+
+#include "overlap.h"
+#include "slots.h"
+
+#include "../host/heap.h"
+#include "../host/result.h"
+
+/* keep_palette: the screen's colour table as 256 red, green, blue triplets. */
+static void keep_palette(uint8_t *rgb, const uint8_t *table)
+{
+    for (int k = 0; k < 256; k++) {
+        rgb[3 * k] = table[4 * k + 2];
+        rgb[3 * k + 1] = table[4 * k + 1];
+        rgb[3 * k + 2] = table[4 * k];
+    }
+}
+
+/* keep_pixels: the overlap of slot and screen, row by row; slot pixels off
+ * the screen keep what they held. */
+static void keep_pixels(slot_rec *slot, const screen_rec *s)
+{
+    const int32_t w = slot->w, h = slot->h, sw = s->width, sh = s->height;
+    const slot_overlap o = overlap_of(w, h, s);
+    if (o.empty())
+        return;
+    const int32_t len = o.x1 - o.x0, rows = o.y1 - o.y0;
+    uint8_t *dst = slot->pixels + pixel_offset(w, h, o.x0, o.y1 - 1);
+    const uint8_t *src = s->bits + pixel_offset(sw, sh, s->pos_x + o.x0, s->pos_y + o.y1 - 1);
+    if (len == w && w == sw) { /* whole rows of both: one block */
+        memcpy(dst, src, (size_t)len * rows);
+        return;
+    }
+    for (int32_t r = 0; r < rows; r++, dst += w, src += sw)
+        memcpy(dst, src, len);
+}
+
+/* gkeep8: slot n <- the w x h rectangle at the current position (both sizes
+ * from the screen when either is 0), with the screen's palette when palette
+ * carry is on. 3 on a screen without a palette of its own. 2 when the image
+ * cannot be stored: the slot number lies outside the table, a side lies
+ * outside 1 ... 32767 (a slot stores its sizes in 16 bits, and anything
+ * larger could never be allocated in a 32-bit process anyway), or a buffer
+ * cannot be resized; in all these the slot is left as it was, except that a
+ * failed palette buffer leaves the new pixels in place without a palette.
+ * A slot of the same size holding a plain image is refilled in place. */
+int32_t gkeep8(const screen_rec *s, int32_t n, int32_t w, int32_t h)
+{
+    if (s->pal_mode == 0)
+        return report(3);
+    slot_rec *slot = slot_at(n);
+    if (!slot)
+        return report(2);
+    if (w == 0 || h == 0) {
+        w = s->width;
+        h = s->height;
+    }
+    if (w < 1 || w > slot_side_max || h < 1 || h > slot_side_max)
+        return report(2);
+    if (slot->w != w || slot->h != h || slot->encoded == 1) {
+        void *p = heap_resize(slot->pixels, (size_t)w * (size_t)h);
+        if (!p)
+            return report(2);
+        slot->pixels = static_cast<uint8_t *>(p);
+        slot->w = static_cast<int16_t>(w);
+        slot->h = static_cast<int16_t>(h);
+        slot->encoded = 0;
+    }
+    keep_pixels(slot, s);
+    if (pal_carry == 1) {
+        if (slot->has_pal != 1) {
+            void *p = heap_resize(slot->pal, 768);
+            if (!p)
+                return report(2);
+            slot->pal = static_cast<uint8_t *>(p);
+            slot->has_pal = 1;
+        }
+        keep_palette(slot->pal, s->pal_table);
+    }
+    slot->kept = 1;
+    return 0;
+}

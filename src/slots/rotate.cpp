@@ -1,0 +1,139 @@
+/* rotate.cpp: drawing the chosen slot turned by an angle.
+ *
+ * Screen pixel (x, y) of the destination square samples the slot at
+ *   u = X cos(b) - Y sin(b) + 1024 cx,  v = X sin(b) + Y cos(b) + 1024 cy
+ * with X = x - pos_x, Y = y - pos_y and b = 1024 - a, in 1/1024 pixel, and
+ * takes slot pixel (u >> 10, v >> 10) when 0 <= u < 1024 w and
+ * 0 <= v < 1024 h. Positions are worked out in 64 bits, so a centre or a
+ * current position far outside the slot draws what exact arithmetic gives.
+ * Along a row u and v are linear, so the columns whose sample lies inside
+ * the slot form one run, found by division once per row; inside it u and v
+ * stay below 2^25 and step in 32 bits. */
+#include "slots.h"
+
+#include "../host/result.h"
+
+/* div_floor, div_ceil: a / d rounded down or up, for d > 0; 32-bit division
+ * whenever a fits, which is nearly always. */
+static inline int64_t div_floor(int64_t a, int64_t d)
+{
+    int64_t q, r;
+    if (a == (int32_t)a) {
+        q = (int32_t)a / (int32_t)d;
+        r = (int32_t)a % (int32_t)d;
+    } else {
+        q = a / d;
+        r = a % d;
+    }
+    return (r < 0) ? q - 1 : q;
+}
+
+static inline int64_t div_ceil(int64_t a, int64_t d) { return -div_floor(-a, d); }
+
+/* narrow: cuts lo ... hi down to the steps k at which p0 + k * dp lies in
+ * 0 ... top. */
+static void narrow(int64_t p0, int64_t dp, int64_t top, int64_t &lo, int64_t &hi)
+{
+    int64_t a, b;
+    if (dp > 0) {
+        a = div_ceil(-p0, dp);
+        b = div_floor(top - p0, dp);
+    } else if (dp < 0) {
+        a = div_ceil(p0 - top, -dp);
+        b = div_floor(p0, -dp);
+    } else {
+        if (p0 >= 0 && p0 <= top)
+            return;
+        a = lo;
+        b = lo - 1;
+    }
+    if (a > lo)
+        lo = a;
+    if (b < hi)
+        hi = b;
+}
+
+/* A run of samples along one row: count screen pixels from dst, the first
+ * sample at (u, v), stepping by (du, dv). */
+struct sample_run {
+    uint8_t *dst;
+    int32_t count, u, v, du, dv;
+};
+
+/* sample_opaque, sample_keyed: the run's samples written, all of them or all
+ * but the transparent index. top is the slot's row 0, rows w bytes apart
+ * going down in memory. */
+static void sample_opaque(sample_run r, const uint8_t *top, int32_t w)
+{
+    for (int32_t i = 0; i < r.count; i++, r.u += r.du, r.v += r.dv)
+        r.dst[i] = top[(r.u >> 10) - w * (r.v >> 10)];
+}
+
+static void sample_keyed(sample_run r, const uint8_t *top, int32_t w, uint8_t key)
+{
+    for (int32_t i = 0; i < r.count; i++, r.u += r.du, r.v += r.dv) {
+        const uint8_t p = top[(r.u >> 10) - w * (r.v >> 10)];
+        if (p != key)
+            r.dst[i] = p;
+    }
+}
+
+/* grot8: the slot chosen by rotset8 drawn turned by a / 1024 of a full turn
+ * (clockwise as shown), its rotation centre on the current position, inside
+ * the square of the chosen radius around where its middle lands. 3 for an
+ * angle outside 0 ... 1023; 4 for a compressed slot, whose buffer holds no
+ * pixels to sample, as the straight draw reports it. Nothing is drawn for a
+ * slot number outside the table or an empty slot. */
+int32_t grot8(screen_rec *s, int32_t a)
+{
+    if (a < 0 || a > 1023)
+        return report(3);
+    const slot_rec *slot = slot_at(rot_slot);
+    if (!slot)
+        return 0;
+    if (slot->kept == 1 && slot->encoded == 1)
+        return report(4);
+    const int32_t w = slot->w, h = slot->h, sw = s->width, sh = s->height;
+    if (w <= 0 || h <= 0)
+        return 0;
+    const int32_t b = 1024 - a;
+    const int64_t ca = cos_table[a], sa = sin_table[a], cb = cos_table[b], sb = sin_table[b];
+    const int64_t cx = rot_cx, cy = rot_cy, px = s->pos_x, py = s->pos_y, r = rot_radius;
+    const int64_t dx = w / 2 - cx, dy = h / 2 - cy;
+    const int64_t ox = (dx * ca - dy * sa) >> 10, oy = (dx * sa + dy * ca) >> 10;
+    int64_t x0 = px + ox - r, x1 = px + ox + r, y0 = py + oy - r, y1 = py + oy + r;
+    if (x0 < 0)
+        x0 = 0;
+    if (y0 < 0)
+        y0 = 0;
+    if (x1 > (int64_t)sw - 1)
+        x1 = (int64_t)sw - 1;
+    if (y1 > (int64_t)sh - 1)
+        y1 = (int64_t)sh - 1;
+    if (x0 > x1 || y0 > y1)
+        return 0;
+    const int64_t u_top = 1024 * (int64_t)w - 1, v_top = 1024 * (int64_t)h - 1;
+    const uint8_t *top = slot->pixels + (uint32_t)w * (uint32_t)(h - 1);
+    const int64_t X = x0 - px;
+    for (int64_t y = y0; y <= y1; y++) {
+        const int64_t Y = y - py;
+        const int64_t u0 = X * cb - Y * sb + 1024 * cx, v0 = X * sb + Y * cb + 1024 * cy;
+        int64_t lo = 0, hi = x1 - x0;
+        narrow(u0, cb, u_top, lo, hi);
+        narrow(v0, sb, v_top, lo, hi);
+        if (lo > hi)
+            continue;
+        sample_run run;
+        run.dst = s->bits + pixel_offset(sw, sh, (int32_t)(x0 + lo), (int32_t)y);
+        run.count = (int32_t)(hi - lo + 1);
+        run.u = (int32_t)(u0 + lo * cb);
+        run.v = (int32_t)(v0 + lo * sb);
+        run.du = (int32_t)cb;
+        run.dv = (int32_t)sb;
+        if (trans_on == 1)
+            sample_keyed(run, top, w, trans_index);
+        else
+            sample_opaque(run, top, w);
+    }
+    return 0;
+}

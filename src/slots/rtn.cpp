@@ -1,0 +1,59 @@
+/* rtn.cpp: drawing a slot back at the current position. */
+#include <string.h>
+
+#include "keyed_row.h"
+#include "overlap.h"
+#include "slots.h"
+
+#include "../host/result.h"
+
+/* draw_back: the overlap of slot and screen, row by row, leaving out the
+ * transparent index while transparency is on. */
+static void draw_back(const slot_rec *slot, const screen_rec *s)
+{
+    const int32_t w = slot->w, h = slot->h, sw = s->width, sh = s->height;
+    const slot_overlap o = overlap_of(w, h, s);
+    if (o.empty())
+        return;
+    const int32_t len = o.x1 - o.x0, rows = o.y1 - o.y0;
+    const uint8_t *src = slot->pixels + pixel_offset(w, h, o.x0, o.y1 - 1);
+    uint8_t *dst = s->bits + pixel_offset(sw, sh, s->pos_x + o.x0, s->pos_y + o.y1 - 1);
+    if (trans_on == 1) {
+        if (len == w && w == sw)
+            copy_row_keyed(dst, src, len * rows, trans_index);
+        else
+            for (int32_t r = 0; r < rows; r++, dst += sw, src += w)
+                copy_row_keyed(dst, src, len, trans_index);
+        return;
+    }
+    if (len == w && w == sw) { /* whole rows of both: one block */
+        memcpy(dst, src, (size_t)len * rows);
+        return;
+    }
+    for (int32_t r = 0; r < rows; r++, dst += sw, src += w)
+        memcpy(dst, src, len);
+}
+
+/* grtn8: draws slot n at the current position, clipped to the screen. Tests
+ * in this order: 1 when the slot holds no image (a number outside the table
+ * names no slot, so it holds none), 3 on a screen without a palette of its
+ * own, 4 when the slot is compressed. With palette carry on and a saved
+ * palette, the palette goes to the caller's 768 bytes and onto the screen;
+ * only then is that word taken as an address. */
+int32_t grtn8(screen_rec *s, int32_t n, qv_word pal_out)
+{
+    const slot_rec *slot = slot_at(n);
+    if (!slot || slot->kept != 1)
+        return report(1);
+    if (s->pal_mode == 0)
+        return report(3);
+    if (slot->encoded == 1)
+        return report(4);
+    draw_back(slot, s);
+    if (pal_carry == 1 && slot->has_pal == 1) {
+        uint8_t *out = word_ptr<uint8_t>(pal_out);
+        memcpy(out, slot->pal, 768);
+        apply_palette(s, 256, out);
+    }
+    return 0;
+}

@@ -1,0 +1,40 @@
+/* slots.h: the image slots: keeping a rectangle of a screen, drawing it
+ * back straight or turned, installing its palette, and packing its pixels
+ * into the nibble-run form and back. */
+#ifndef QV_SLOTS_SLOTS_H
+#define QV_SLOTS_SLOTS_H
+
+#include <stdint.h>
+
+#include "../host/screen.h"
+#include "../host/state.h"
+
+/* Largest width and height a slot stores: its sizes are 16-bit. */
+enum { slot_side_max = 32767 };
+
+/* slot_at: the slot of that number, or null for a number outside the table.
+ * Every command finds its slot through this, so no number can reach memory
+ * outside slot_table. */
+static inline slot_rec *slot_at(int32_t n)
+{
+    return (n >= 0 && n < slot_count) ? &slot_table[n] : nullptr;
+}
+
+int32_t gmode8(int32_t trans, int32_t carry);
+int32_t gfree8(int32_t first, int32_t last);
+int32_t gkeep8(const screen_rec *s, int32_t n, int32_t w, int32_t h);
+int32_t grtn8(screen_rec *s, int32_t n, qv_word pal_out);
+void apply_palette(screen_rec *s, int32_t count, const uint8_t *rgb);
+
+int32_t gencode8(int32_t n);
+int32_t gdecode8(int32_t n);
+/* encode_nibbles: the compressed form of n pixel bytes, into out (at least
+ * n + n / 4 + 5 bytes); its length. */
+int32_t encode_nibbles(const uint8_t *pixels, int32_t n, uint8_t *out);
+/* decode_nibbles: the n pixel bytes of a compressed form, into out; n. */
+int32_t decode_nibbles(const uint8_t *form, uint8_t *out);
+
+int32_t rotset8(int32_t n, int32_t cx, int32_t cy);
+int32_t grot8(screen_rec *s, int32_t a);
+
+#endif
