@@ -67,7 +67,8 @@ else()
   file(GLOB QV_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
   # The plain forms of the tests are the baselines; the peer libraries are
   # linked here only, never into the library.
-  set(QV_PLAIN_SOURCES ${CMAKE_SOURCE_DIR}/tests/native/draw_plain.cpp ${CMAKE_SOURCE_DIR}/tests/native/palette_plain.cpp)
+  set(QV_PLAIN_SOURCES ${CMAKE_SOURCE_DIR}/tests/native/draw_plain.cpp ${CMAKE_SOURCE_DIR}/tests/native/palette_plain.cpp
+    ${CMAKE_SOURCE_DIR}/tests/native/slots_plain.cpp)
   find_library(QV_ALLEGRO alleg REQUIRED)
   find_library(QV_SDL2 SDL2 REQUIRED)
   find_library(QV_CV_IMGPROC opencv_imgproc REQUIRED)
