@@ -9,8 +9,9 @@
  * T(x'): any step can be started on its own. Each step draws four segments,
  * which cover their starting column only: rows y up to y' - 1 (row y alone
  * when y' <= y + 1), upwards and downwards on both sides. So only the steps
- * whose columns cx + x or cx - x lie on the screen are walked, and a box of
- * any size costs what is visible.
+ * whose columns cx + x or cx - x lie on the screen, and of those only the
+ * ones that reach a row of the screen, are walked, and a box of any size
+ * costs what is visible.
  *
  * Exact integers throughout: 32-bit while rx*rx*ry and rx*ry*ry stay below
  * 2^32, 64-bit beyond. When either product reaches 2^63 (a circle of radius
@@ -170,10 +171,72 @@ static void walk_steps(const ellipse_walk &e, U rx, U ry, U lo, U hi)
     }
 }
 
-/* walk: the steps lo ... hi in the mode of the colour. */
+/* step_y: y of the outline at column x, the smallest whose square reaches
+ * T(x); it never grows with x. */
+template <typename U>
+static U step_y(const divider<U> &by_rx, U rx, U ry, U x)
+{
+    return (U)ceil_sqrt(by_rx.div((rx * ry - by_rx.div(x * x * ry)) * ry));
+}
+
+/* rows_seen: narrows the steps lo ... hi to those that draw a row at a
+ * distance from cy in [dlo, dhi]; false when none does. Step x draws the
+ * distances y(x) ... max(y(x), y(x - 1) - 1), both ends never growing with
+ * x, so those steps are one interval of x, found by halving. */
+template <typename U>
+static bool rows_seen(U rx, U ry, int64_t dlo, int64_t dhi, int64_t *lo, int64_t *hi)
+{
+    const divider<U> by_rx(rx);
+    auto top = [&](int64_t x) { return (int64_t)step_y<U>(by_rx, rx, ry, (U)x); };
+    auto bottom = [&](int64_t x) {
+        const int64_t y = top(x), yp = top(x - 1) - 1;
+        return y > yp ? y : yp;
+    };
+    if (top(*hi) > dhi || bottom(*lo) < dlo)
+        return false;
+    int64_t a = *lo, b = *hi; /* the first x with top(x) <= dhi */
+    while (a < b) {
+        const int64_t m = a + (b - a) / 2;
+        if (top(m) <= dhi)
+            b = m;
+        else
+            a = m + 1;
+    }
+    int64_t c = *lo, d = *hi; /* the last x with bottom(x) >= dlo */
+    while (c < d) {
+        const int64_t m = c + (d - c + 1) / 2;
+        if (bottom(m) >= dlo)
+            c = m;
+        else
+            d = m - 1;
+    }
+    *lo = a;
+    *hi = c;
+    return a <= c;
+}
+
+/* walk: the steps lo ... hi in the mode of the colour; when clipping, only
+ * those that reach a row of the screen. */
 template <typename U>
 static void walk(const ellipse_walk &e, bool xor_mode, bool clip, int64_t rx, int64_t ry, int64_t lo, int64_t hi)
 {
+    if (clip) {
+        /* distances from cy of the screen rows below cy and above it */
+        const int64_t h = e.s->height;
+        int64_t dlo = INT64_MAX, dhi = -1;
+        const int64_t below_lo = e.cy < 0 ? -e.cy : 0, below_hi = h - 1 - e.cy;
+        const int64_t above_lo = e.cy > h - 1 ? e.cy - (h - 1) : 0, above_hi = e.cy;
+        if (below_lo <= below_hi) {
+            dlo = below_lo;
+            dhi = below_hi;
+        }
+        if (above_lo <= above_hi) {
+            dlo = above_lo < dlo ? above_lo : dlo;
+            dhi = above_hi > dhi ? above_hi : dhi;
+        }
+        if (dhi < 0 || !rows_seen<U>((U)rx, (U)ry, dlo, dhi, &lo, &hi))
+            return;
+    }
     if (clip && xor_mode)
         walk_steps<U, true, true>(e, (U)rx, (U)ry, (U)lo, (U)hi);
     else if (clip)
