@@ -69,12 +69,15 @@ static void sample_opaque(sample_run r, const uint8_t *top, int32_t w)
         r.dst[i] = top[(r.u >> 10) - w * (r.v >> 10)];
 }
 
+/* The keyed form chooses between the sample and the pixel already there
+ * without a branch, so that a sprite's ragged edge costs no mispredicted
+ * jumps; the pixel under a transparent sample is written back unchanged. */
 static void sample_keyed(sample_run r, const uint8_t *top, int32_t w, uint8_t key)
 {
     for (int32_t i = 0; i < r.count; i++, r.u += r.du, r.v += r.dv) {
         const uint8_t p = top[(r.u >> 10) - w * (r.v >> 10)];
-        if (p != key)
-            r.dst[i] = p;
+        const uint8_t old = r.dst[i];
+        r.dst[i] = p == key ? old : p;
     }
 }
 
