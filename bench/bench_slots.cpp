@@ -11,6 +11,7 @@
 #include "exports/commands.h"
 #include "host/state.h"
 #include "peers.h"
+#include "slots/slots.h"
 #include "slots_plain.h"
 
 /* cartoon: flat rings, like a drawn picture: long runs of few indices. */
@@ -331,3 +332,31 @@ BENCHMARK_CAPTURE(pack_case, pack_flat_1920/qv, qv, true, true, 1920, 1080);
 BENCHMARK_CAPTURE(pack_case, pack_noise_1920/qv, qv, false, true, 1920, 1080);
 BENCHMARK_CAPTURE(pack_case, unpack_flat_1920/qv, qv, true, false, 1920, 1080);
 BENCHMARK_CAPTURE(pack_case, unpack_noise_1920/qv, qv, false, false, 1920, 1080);
+
+/* kernel_case: the two directions of the nibble form alone, without the
+ * allocations and copies of the commands. */
+static void kernel_case(benchmark::State &state, bool flat, bool encode)
+{
+    bench_screen s(640, 480);
+    if (flat)
+        cartoon(s);
+    else
+        noise(s);
+    const int32_t n = 640 * 480;
+    std::vector<uint8_t> form(n + n / 4 + 5), back(n);
+    encode_nibbles(s.pixels.data(), n, form.data());
+    for (auto _ : state) {
+        if (encode) {
+            memset(form.data(), 0, form.size()); /* the map's bits are added into zero bytes */
+            benchmark::DoNotOptimize(encode_nibbles(s.pixels.data(), n, form.data()));
+        } else {
+            benchmark::DoNotOptimize(decode_nibbles(form.data(), back.data()));
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+BENCHMARK_CAPTURE(kernel_case, pack_flat_640/kernel, true, true);
+BENCHMARK_CAPTURE(kernel_case, pack_noise_640/kernel, false, true);
+BENCHMARK_CAPTURE(kernel_case, unpack_flat_640/kernel, true, false);
+BENCHMARK_CAPTURE(kernel_case, unpack_noise_640/kernel, false, false);
