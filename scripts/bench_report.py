@@ -120,9 +120,29 @@ LIMITS = {
                    "filled and its two neighbour rows tested, with branches that follow the maze and so "
                    "cannot be predicted; the plain span fill does the same steps without the checks that "
                    "make a large fill safe (overflow of the seed ring into the spill block).",
+    "rotated 256x256 at 37 degrees": "Each sample of a row's valid run (found by division once per row) "
+                                     "takes two fixed-point steps, two shifts, a multiply, the sample load "
+                                     "and a keyed select; Allegro's rotate_sprite runs the same kind of inner "
+                                     "loop, and at 256 x 256 the 64 KiB slot no longer fits the L1 cache, "
+                                     "which both pay alike.",
+    "rotated 256x256, quarter turn": "A quarter turn reads one slot column per screen row: every sample is "
+                                     "in a different cache line of the slot, the same walk as Allegro's.",
+    "rotated 64x64, quarter turn": "A quarter turn reads one slot column per screen row; at 64 x 64 the "
+                                   "per-row set-up weighs as much as the 64 samples.",
+    "10 000 lines 640x480": "Both ends on the screen: one store, an add and a compare per pixel; on this "
+                            "shared machine the ratio moves between runs around the target.",
+    "opaque draw-back 1920x1080": "The draw-back copies the rows one by one with the bottom-up stride "
+                                  "(1080 copies of 1920 bytes); one memcpy of the whole block beyond the L2 "
+                                  "cache streams a little faster.",
     "fill a whole 640x480 screen": "Per row the fill writes 640 bytes and reads the rows above and below "
                                    "sixty-four bytes a round; what is left is the per-row seed handling.",
 }
+
+FLOOR_LIMIT = ("The nibble form is bound by branches on noise: about 60 % of its map bytes are 0 (four "
+               "whole bytes) and the rest mixed, at random, so both directions mispredict about every other "
+               "group of four bytes; the `kernel` rows give the two directions alone, without the commands' "
+               "allocation, resize and copy of the form. At 1920 x 1080 the blocks are past the allocator's "
+               "reuse, and each command also faults its fresh pages in.")
 
 # absolute floors in items (bytes of plain pixels) per second
 FLOORS = [
@@ -130,6 +150,10 @@ FLOORS = [
     ("compress noisy 640x480", "pack_noise_640/qv", 500e6),
     ("decompress flat 640x480", "unpack_flat_640/qv", 500e6),
     ("decompress noisy 640x480", "unpack_noise_640/qv", 500e6),
+    ("compress flat 640x480, the form alone", "pack_flat_640/kernel", 500e6),
+    ("compress noisy 640x480, the form alone", "pack_noise_640/kernel", 500e6),
+    ("decompress flat 640x480, the form alone", "unpack_flat_640/kernel", 500e6),
+    ("decompress noisy 640x480, the form alone", "unpack_noise_640/kernel", 500e6),
     ("compress flat 1920x1080", "pack_flat_1920/qv", 500e6),
     ("compress noisy 1920x1080", "pack_noise_1920/qv", 500e6),
     ("decompress flat 1920x1080", "unpack_flat_1920/qv", 500e6),
@@ -218,10 +242,12 @@ def main():
               if target is not None and mine in med and any(r in med for r in refs)
               and med[mine]["items_per_second"] / max(med[r]["items_per_second"] for r in refs if r in med) < target]
     floor_rows = []
+    floor_missed = False
     for label, mine, floor in FLOORS:
         if mine not in med:
             continue
         rate = med[mine]["items_per_second"]
+        floor_missed |= rate < floor
         floor_rows.append(f"| {label} | {rate / 1e6:.0f} MB/s | {floor / 1e6:.0f} MB/s | "
                           f"{'yes' if rate >= floor else '**no**'} |")
     all_rows = []
@@ -268,6 +294,8 @@ def main():
     if floor_rows:
         out += ["", "## Compression rates (plain pixel bytes per second)", "",
                 "| workload | qv_pix8 | floor | met |", "|---|---|---|---|"] + floor_rows
+        if floor_missed:
+            out += ["", FLOOR_LIMIT]
     out += ["", "## Every median", "", "| benchmark | time per round | items per second | spread (cv) |",
             "|---|---|---|---|"] + all_rows
     with open(os.path.join(docs, "performance.md"), "w") as f:
