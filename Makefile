@@ -5,7 +5,7 @@ B := build
 # make bench: repetitions of every benchmark, seconds per repetition, and a
 # regular expression to run part of them
 BENCH_REPS ?= 7
-BENCH_MIN_TIME ?= 0.1
+BENCH_MIN_TIME ?= 0.05
 BENCH_FILTER ?= .
 # the system interpreter, which Debian's python3-matplotlib serves
 BENCH_PYTHON ?= /usr/bin/python3
