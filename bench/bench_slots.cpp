@@ -45,17 +45,39 @@ static void sprite(bench_screen &s)
 
 enum impl { qv, plain, allegro, sdl, sdl_rle };
 
-/* peer_copy: a bench screen's pixels into an Allegro bitmap or SDL surface. */
-static void to_allegro(bench_screen &s, al_bmp *b)
-{
-    for (int32_t y = 0; y < s.rec.height; y++)
-        memcpy(al_row(b, y), s.row(y), s.rec.width);
-}
-static void to_sdl(bench_screen &s, sd_surf *b)
-{
-    for (int32_t y = 0; y < s.rec.height; y++)
-        memcpy(sd_row(b, y), s.row(y), s.rec.width);
-}
+/* peer_pair: a source and a destination of the peer an implementation
+ * names, the source holding src's pixels; none for this library's own. */
+struct peer_pair {
+    al_bmp *asrc = nullptr, *adst = nullptr;
+    sd_surf *ssrc = nullptr, *sdst = nullptr;
+    peer_pair(impl who, bench_screen &src, int32_t dw, int32_t dh)
+    {
+        const int32_t w = src.rec.width, h = src.rec.height;
+        if (who == allegro) {
+            asrc = al_create(w, h);
+            adst = al_create(dw, dh);
+            for (int32_t y = 0; y < h; y++)
+                memcpy(al_row(asrc, y), src.row(y), w);
+        }
+        if (who == sdl || who == sdl_rle) {
+            ssrc = sd_create(w, h);
+            sdst = sd_create(dw, dh);
+            for (int32_t y = 0; y < h; y++)
+                memcpy(sd_row(ssrc, y), src.row(y), w);
+        }
+    }
+    ~peer_pair()
+    {
+        if (asrc) {
+            al_destroy(asrc);
+            al_destroy(adst);
+        }
+        if (ssrc) {
+            sd_destroy(ssrc);
+            sd_destroy(sdst);
+        }
+    }
+};
 
 /* keep_case: a whole screen into slot 1, again and again. */
 static void keep_case(benchmark::State &state, impl who, int32_t w, int32_t h)
@@ -86,37 +108,19 @@ static void back_case(benchmark::State &state, impl who, int32_t w, int32_t h)
     qv_gmode8(-1, 0, 0, 0);
     qv_gkeep8(s.word(), 1, 0, 0);
     std::vector<uint8_t> slot(s.pixels);
-    al_bmp *asrc = nullptr, *adst = nullptr;
-    sd_surf *ssrc = nullptr, *sdst = nullptr;
-    if (who == allegro) {
-        asrc = al_create(w, h);
-        adst = al_create(w, h);
-        to_allegro(s, asrc);
-    }
-    if (who == sdl) {
-        ssrc = sd_create(w, h);
-        sdst = sd_create(w, h);
-        to_sdl(s, ssrc);
-        sd_key(ssrc, -1, false);
-    }
+    peer_pair peer(who, s, w, h);
+    if (peer.ssrc)
+        sd_key(peer.ssrc, -1, false);
     for (auto _ : state) {
         switch (who) {
         case qv: benchmark::DoNotOptimize(qv_grtn8(s.word(), 1, 0, 0)); break;
         case plain: plain_return(s.rec, slot, w, h, false, 0); break;
-        case allegro: al_blit(asrc, adst, 0, 0); break;
-        default: sd_blit(ssrc, sdst, 0, 0); break;
+        case allegro: al_blit(peer.asrc, peer.adst, 0, 0); break;
+        default: sd_blit(peer.ssrc, peer.sdst, 0, 0); break;
         }
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * w * h);
-    if (asrc) {
-        al_destroy(asrc);
-        al_destroy(adst);
-    }
-    if (ssrc) {
-        sd_destroy(ssrc);
-        sd_destroy(sdst);
-    }
 }
 BENCHMARK_CAPTURE(back_case, back_640/qv, qv, 640, 480);
 BENCHMARK_CAPTURE(back_case, back_640/plain, plain, 640, 480);
@@ -146,19 +150,10 @@ static void sprite_case(benchmark::State &state, impl who, int32_t side, bool ke
     qv_gmode8(keyed ? 0 : -1, 0, 0, 0);
     qv_gkeep8(spr.word(), 2, 0, 0);
     std::vector<uint8_t> slot(spr.pixels);
-    al_bmp *asrc = nullptr, *adst = nullptr;
-    sd_surf *ssrc = nullptr, *sdst = nullptr;
-    if (who == allegro) {
-        asrc = al_create(side, side);
-        adst = al_create(640, 480);
-        to_allegro(spr, asrc);
-    }
-    if (who == sdl || who == sdl_rle) {
-        ssrc = sd_create(side, side);
-        sdst = sd_create(640, 480);
-        to_sdl(spr, ssrc);
-        sd_key(ssrc, keyed ? 0 : -1, who == sdl_rle);
-        sd_blit(ssrc, sdst, 0, 0); /* SDL encodes its RLE form at the first blit */
+    peer_pair peer(who, spr, 640, 480);
+    if (peer.ssrc) {
+        sd_key(peer.ssrc, keyed ? 0 : -1, who == sdl_rle);
+        sd_blit(peer.ssrc, peer.sdst, 0, 0); /* SDL encodes its RLE form at the first blit */
     }
     for (auto _ : state) {
         for (auto &p : at) {
@@ -175,24 +170,16 @@ static void sprite_case(benchmark::State &state, impl who, int32_t side, bool ke
                 break;
             case allegro:
                 if (keyed)
-                    al_masked_blit(asrc, adst, p.first, p.second);
+                    al_masked_blit(peer.asrc, peer.adst, p.first, p.second);
                 else
-                    al_blit(asrc, adst, p.first, p.second);
+                    al_blit(peer.asrc, peer.adst, p.first, p.second);
                 break;
-            default: sd_blit(ssrc, sdst, p.first, p.second); break;
+            default: sd_blit(peer.ssrc, peer.sdst, p.first, p.second); break;
             }
         }
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * items);
-    if (asrc) {
-        al_destroy(asrc);
-        al_destroy(adst);
-    }
-    if (ssrc) {
-        sd_destroy(ssrc);
-        sd_destroy(sdst);
-    }
 }
 BENCHMARK_CAPTURE(sprite_case, sprite_256/qv, qv, 256, false);
 BENCHMARK_CAPTURE(sprite_case, sprite_256/allegro, allegro, 256, false);
@@ -225,25 +212,16 @@ static void rotate_case(benchmark::State &state, impl who, int32_t side, int32_t
     const int32_t radius = rot_radius;
     s.rec.pos_x = 320;
     s.rec.pos_y = 240;
-    al_bmp *asrc = nullptr, *adst = nullptr;
-    if (who == allegro) {
-        asrc = al_create(side, side);
-        adst = al_create(640, 480);
-        to_allegro(spr, asrc);
-    }
+    peer_pair peer(who, spr, 640, 480);
     for (auto _ : state) {
         switch (who) {
         case qv: benchmark::DoNotOptimize(qv_grot8(s.word(), a, 0, 0)); break;
         case plain: plain_rotate(s.rec, slot, side, side, side / 2, side / 2, radius, a, true, 0); break;
-        default: al_rotate_sprite(adst, asrc, 320 - side / 2, 240 - side / 2, a * 360.0 / 1024.0); break;
+        default: al_rotate_sprite(peer.adst, peer.asrc, 320 - side / 2, 240 - side / 2, a * 360.0 / 1024.0); break;
         }
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * side * side);
-    if (asrc) {
-        al_destroy(asrc);
-        al_destroy(adst);
-    }
 }
 BENCHMARK_CAPTURE(rotate_case, rotate_64/qv, qv, 64, 105);
 BENCHMARK_CAPTURE(rotate_case, rotate_64/plain, plain, 64, 105);
@@ -269,14 +247,8 @@ static void pack_case(benchmark::State &state, impl who, bool flat, bool encode,
     qv_gfree8(4, 4, 0, 0);
     qv_gkeep8(s.word(), 4, 0, 0);
     std::vector<uint8_t> form = plain_encode(s.pixels);
-    al_bmp *ab = nullptr, *adst = nullptr;
-    al_rle *rle = nullptr;
-    if (who == allegro) {
-        ab = al_create(w, h);
-        adst = al_create(w, h);
-        to_allegro(s, ab);
-        rle = al_rle_make(ab);
-    }
+    peer_pair peer(who, s, w, h);
+    al_rle *rle = peer.asrc ? al_rle_make(peer.asrc) : nullptr;
     for (auto _ : state) {
         switch (who) {
         case qv:
@@ -300,21 +272,18 @@ static void pack_case(benchmark::State &state, impl who, bool flat, bool encode,
             break;
         default:
             if (encode) {
-                al_rle *r = al_rle_make(ab);
+                al_rle *r = al_rle_make(peer.asrc);
                 al_rle_free(r);
             } else {
-                al_rle_draw(adst, rle, 0, 0);
+                al_rle_draw(peer.adst, rle, 0, 0);
             }
             break;
         }
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * w * h);
-    if (ab) {
+    if (rle)
         al_rle_free(rle);
-        al_destroy(ab);
-        al_destroy(adst);
-    }
 }
 BENCHMARK_CAPTURE(pack_case, pack_flat_640/qv, qv, true, true, 640, 480);
 BENCHMARK_CAPTURE(pack_case, pack_flat_640/plain, plain, true, true, 640, 480);

@@ -81,6 +81,24 @@ static void sample_keyed(sample_run r, const uint8_t *top, int32_t w, uint8_t ke
     }
 }
 
+/* sample_straight: a run whose steps are whole pixels (the quarter turns,
+ * where sine and cosine are 0 or 1024): the sample moves through the slot
+ * by a fixed number of bytes, with no fixed-point arithmetic per pixel. */
+static void sample_straight(sample_run r, const uint8_t *top, int32_t w, bool keyed, uint8_t key)
+{
+    const uint8_t *src = top + (r.u >> 10) - w * (r.v >> 10);
+    const int32_t step = (r.du >> 10) - w * (r.dv >> 10);
+    if (!keyed) {
+        for (int32_t i = 0; i < r.count; i++, src += step)
+            r.dst[i] = *src;
+        return;
+    }
+    for (int32_t i = 0; i < r.count; i++, src += step) {
+        const uint8_t p = *src, old = r.dst[i];
+        r.dst[i] = p == key ? old : p;
+    }
+}
+
 /* grot8: the slot chosen by rotset8 drawn turned by a / 1024 of a full turn
  * (clockwise as shown), its rotation centre on the current position, inside
  * the square of the chosen radius around where its middle lands. 3 for an
@@ -133,7 +151,9 @@ int32_t grot8(screen_rec *s, int32_t a)
         run.v = (int32_t)(v0 + lo * sb);
         run.du = (int32_t)cb;
         run.dv = (int32_t)sb;
-        if (trans_on == 1)
+        if ((run.du & 1023) == 0 && (run.dv & 1023) == 0)
+            sample_straight(run, top, w, trans_on == 1, trans_index);
+        else if (trans_on == 1)
             sample_keyed(run, top, w, trans_index);
         else
             sample_opaque(run, top, w);

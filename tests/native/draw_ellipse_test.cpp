@@ -145,6 +145,20 @@ TEST(Ellipse, TallestBoxIsTwoColumnRuns)
     }
 }
 
+/* same_as_plain: the command and the plain walk from (px, py) to (x, y) on
+ * two screens of the same pixels: the same result and the same pixels. */
+static void same_as_plain(test_screen &got, test_screen &want, int32_t px, int32_t py, int32_t x, int32_t y,
+                          int32_t colour, int round)
+{
+    got.rec.pos_x = want.rec.pos_x = px;
+    got.rec.pos_y = want.rec.pos_y = py;
+    const int32_t rg = qv_circle8(got.word(), x, y, colour), rw = plain_ellipse(&want.rec, x, y, colour);
+    ASSERT_EQ(rg, rw) << "round " << round;
+    ASSERT_EQ(first_difference(got, want), "") << "round " << round << ": " << got.rec.width << "x" << got.rec.height
+                                               << " " << px << "," << py << " to " << x << "," << y << " colour " << colour;
+    ASSERT_TRUE(got.guards_intact());
+}
+
 TEST(Ellipse, SkippingWalkMatchesThePlainWalk)
 {
     lcg g(2303);
@@ -156,13 +170,7 @@ TEST(Ellipse, SkippingWalkMatchesThePlainWalk)
         const int32_t px = (int32_t)g.in(-reach, reach), py = (int32_t)g.in(-reach, reach);
         const int32_t x = (int32_t)g.in(-reach, reach), y = (int32_t)g.in(-reach, reach);
         const int32_t colour = g.next() % 2 ? -(int32_t)g.in(1, 300) : (int32_t)g.in(0, 300);
-        got.rec.pos_x = want.rec.pos_x = px;
-        got.rec.pos_y = want.rec.pos_y = py;
-        const int32_t rg = qv_circle8(got.word(), x, y, colour), rw = plain_ellipse(&want.rec, x, y, colour);
-        ASSERT_EQ(rg, rw) << "round " << round;
-        ASSERT_EQ(first_difference(got, want), "")
-            << "round " << round << ": " << w << "x" << h << " " << px << "," << py << " to " << x << "," << y << " colour " << colour;
-        ASSERT_TRUE(got.guards_intact());
+        ASSERT_NO_FATAL_FAILURE(same_as_plain(got, want, px, py, x, y, colour, round));
     }
 }
 
@@ -201,13 +209,7 @@ TEST(Ellipse, WholeBoxesAndTheLargest32BitBoxesMatchThePlainWalk)
         test_screen got(w, h), want(w, h);
         same_noise(g, got, want);
         const int32_t colour = g.next() % 2 ? -(int32_t)g.in(1, 300) : (int32_t)g.in(0, 300);
-        got.rec.pos_x = want.rec.pos_x = px;
-        got.rec.pos_y = want.rec.pos_y = py;
-        const int32_t rg = qv_circle8(got.word(), x, y, colour), rw = plain_ellipse(&want.rec, x, y, colour);
-        ASSERT_EQ(rg, rw) << "round " << round;
-        ASSERT_EQ(first_difference(got, want), "")
-            << "round " << round << ": " << w << "x" << h << " " << px << "," << py << " to " << x << "," << y << " colour " << colour;
-        ASSERT_TRUE(got.guards_intact());
+        ASSERT_NO_FATAL_FAILURE(same_as_plain(got, want, px, py, x, y, colour, round));
     }
 }
 
