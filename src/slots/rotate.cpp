@@ -9,6 +9,8 @@
  * Along a row u and v are linear, so the columns whose sample lies inside
  * the slot form one run, found by division once per row; inside it u and v
  * stay below 2^25 and step in 32 bits. */
+#include <emmintrin.h>
+
 #include "slots.h"
 
 #include "../host/result.h"
@@ -60,25 +62,83 @@ struct sample_run {
     int32_t count, u, v, du, dv;
 };
 
+/* offsets4: slot offsets of four samples a step apart, from the run's
+ * position on: (u >> 10) - w * (v >> 10) in SSE2. Inside the run v >> 10 is
+ * a row, 0 ... 32766, a word with a zero word above it, so one multiply-add
+ * by (w, 0) gives w times it exactly. */
+struct offsets4 {
+    __m128i u, v, du4, dv4, w;
+};
+
+static inline offsets4 offsets_from(const sample_run &r, int32_t w)
+{
+    offsets4 o;
+    o.u = _mm_set_epi32(r.u + 3 * r.du, r.u + 2 * r.du, r.u + r.du, r.u);
+    o.v = _mm_set_epi32(r.v + 3 * r.dv, r.v + 2 * r.dv, r.v + r.dv, r.v);
+    o.du4 = _mm_set1_epi32(4 * r.du);
+    o.dv4 = _mm_set1_epi32(4 * r.dv);
+    o.w = _mm_set1_epi32(w);
+    return o;
+}
+
+static inline void next_offsets(offsets4 &o, int32_t *out)
+{
+    const __m128i rows = _mm_madd_epi16(_mm_srai_epi32(o.v, 10), o.w);
+    _mm_store_si128(reinterpret_cast<__m128i *>(out), _mm_sub_epi32(_mm_srai_epi32(o.u, 10), rows));
+    o.u = _mm_add_epi32(o.u, o.du4);
+    o.v = _mm_add_epi32(o.v, o.dv4);
+}
+
 /* sample_opaque, sample_keyed: the run's samples written, all of them or all
  * but the transparent index. top is the slot's row 0, rows w bytes apart
- * going down in memory. */
+ * going down in memory. Four samples a round, then one at a time. The keyed
+ * form chooses between the sample and the pixel already there without a
+ * branch, so that a sprite's ragged edge costs no mispredicted jumps; the
+ * pixel under a transparent sample is written back unchanged. */
 static void sample_opaque(sample_run r, const uint8_t *top, int32_t w)
 {
-    for (int32_t i = 0; i < r.count; i++, r.u += r.du, r.v += r.dv)
+    int32_t i = 0;
+    if (r.count >= 8) {
+        offsets4 o = offsets_from(r, w);
+        alignas(16) int32_t off[4];
+        for (; i + 4 <= r.count; i += 4) {
+            next_offsets(o, off);
+            r.dst[i] = top[off[0]];
+            r.dst[i + 1] = top[off[1]];
+            r.dst[i + 2] = top[off[2]];
+            r.dst[i + 3] = top[off[3]];
+        }
+        r.u += i * r.du;
+        r.v += i * r.dv;
+    }
+    for (; i < r.count; i++, r.u += r.du, r.v += r.dv)
         r.dst[i] = top[(r.u >> 10) - w * (r.v >> 10)];
 }
 
-/* The keyed form chooses between the sample and the pixel already there
- * without a branch, so that a sprite's ragged edge costs no mispredicted
- * jumps; the pixel under a transparent sample is written back unchanged. */
+static inline void keyed_put(uint8_t *dst, uint8_t p, uint8_t key)
+{
+    const uint8_t old = *dst;
+    *dst = p == key ? old : p;
+}
+
 static void sample_keyed(sample_run r, const uint8_t *top, int32_t w, uint8_t key)
 {
-    for (int32_t i = 0; i < r.count; i++, r.u += r.du, r.v += r.dv) {
-        const uint8_t p = top[(r.u >> 10) - w * (r.v >> 10)];
-        const uint8_t old = r.dst[i];
-        r.dst[i] = p == key ? old : p;
+    int32_t i = 0;
+    if (r.count >= 8) {
+        offsets4 o = offsets_from(r, w);
+        alignas(16) int32_t off[4];
+        for (; i + 4 <= r.count; i += 4) {
+            next_offsets(o, off);
+            keyed_put(r.dst + i, top[off[0]], key);
+            keyed_put(r.dst + i + 1, top[off[1]], key);
+            keyed_put(r.dst + i + 2, top[off[2]], key);
+            keyed_put(r.dst + i + 3, top[off[3]], key);
+        }
+        r.u += i * r.du;
+        r.v += i * r.dv;
     }
+    for (; i < r.count; i++, r.u += r.du, r.v += r.dv)
+        keyed_put(r.dst + i, top[(r.u >> 10) - w * (r.v >> 10)], key);
 }
 
 /* sample_straight: a run whose steps are whole pixels (the quarter turns,
