@@ -89,13 +89,26 @@ static inline void next_offsets(offsets4 &o, int32_t *out)
     o.v = _mm_add_epi32(o.v, o.dv4);
 }
 
-/* sample_opaque, sample_keyed: the run's samples written, all of them or all
- * but the transparent index. top is the slot's row 0, rows w bytes apart
- * going down in memory. Four samples a round, then one at a time. The keyed
- * form chooses between the sample and the pixel already there without a
- * branch, so that a sprite's ragged edge costs no mispredicted jumps; the
- * pixel under a transparent sample is written back unchanged. */
-static void sample_opaque(sample_run r, const uint8_t *top, int32_t w)
+/* put_sample: a sample onto the screen; keyed, one of the transparent
+ * index leaves the pixel there, chosen without a branch so that a sprite's
+ * ragged edge costs no mispredicted jumps (the pixel is written back
+ * unchanged). */
+template <bool keyed>
+static inline void put_sample(uint8_t *dst, uint8_t p, uint8_t key)
+{
+    if (keyed) {
+        const uint8_t old = *dst;
+        *dst = p == key ? old : p;
+    } else {
+        *dst = p;
+    }
+}
+
+/* sample: the run's samples written, all of them or all but the
+ * transparent index. top is the slot's row 0, rows w bytes apart going down
+ * in memory. Four samples a round, then one at a time. */
+template <bool keyed>
+static void sample(sample_run r, const uint8_t *top, int32_t w, uint8_t key)
 {
     int32_t i = 0;
     if (r.count >= 8) {
@@ -103,60 +116,28 @@ static void sample_opaque(sample_run r, const uint8_t *top, int32_t w)
         alignas(16) int32_t off[4];
         for (; i + 4 <= r.count; i += 4) {
             next_offsets(o, off);
-            r.dst[i] = top[off[0]];
-            r.dst[i + 1] = top[off[1]];
-            r.dst[i + 2] = top[off[2]];
-            r.dst[i + 3] = top[off[3]];
+            put_sample<keyed>(r.dst + i, top[off[0]], key);
+            put_sample<keyed>(r.dst + i + 1, top[off[1]], key);
+            put_sample<keyed>(r.dst + i + 2, top[off[2]], key);
+            put_sample<keyed>(r.dst + i + 3, top[off[3]], key);
         }
         r.u += i * r.du;
         r.v += i * r.dv;
     }
     for (; i < r.count; i++, r.u += r.du, r.v += r.dv)
-        r.dst[i] = top[(r.u >> 10) - w * (r.v >> 10)];
-}
-
-static inline void keyed_put(uint8_t *dst, uint8_t p, uint8_t key)
-{
-    const uint8_t old = *dst;
-    *dst = p == key ? old : p;
-}
-
-static void sample_keyed(sample_run r, const uint8_t *top, int32_t w, uint8_t key)
-{
-    int32_t i = 0;
-    if (r.count >= 8) {
-        offsets4 o = offsets_from(r, w);
-        alignas(16) int32_t off[4];
-        for (; i + 4 <= r.count; i += 4) {
-            next_offsets(o, off);
-            keyed_put(r.dst + i, top[off[0]], key);
-            keyed_put(r.dst + i + 1, top[off[1]], key);
-            keyed_put(r.dst + i + 2, top[off[2]], key);
-            keyed_put(r.dst + i + 3, top[off[3]], key);
-        }
-        r.u += i * r.du;
-        r.v += i * r.dv;
-    }
-    for (; i < r.count; i++, r.u += r.du, r.v += r.dv)
-        keyed_put(r.dst + i, top[(r.u >> 10) - w * (r.v >> 10)], key);
+        put_sample<keyed>(r.dst + i, top[(r.u >> 10) - w * (r.v >> 10)], key);
 }
 
 /* sample_straight: a run whose steps are whole pixels (the quarter turns,
  * where sine and cosine are 0 or 1024): the sample moves through the slot
  * by a fixed number of bytes, with no fixed-point arithmetic per pixel. */
-static void sample_straight(sample_run r, const uint8_t *top, int32_t w, bool keyed, uint8_t key)
+template <bool keyed>
+static void sample_straight(sample_run r, const uint8_t *top, int32_t w, uint8_t key)
 {
     const uint8_t *src = top + (r.u >> 10) - w * (r.v >> 10);
     const int32_t step = (r.du >> 10) - w * (r.dv >> 10);
-    if (!keyed) {
-        for (int32_t i = 0; i < r.count; i++, src += step)
-            r.dst[i] = *src;
-        return;
-    }
-    for (int32_t i = 0; i < r.count; i++, src += step) {
-        const uint8_t p = *src, old = r.dst[i];
-        r.dst[i] = p == key ? old : p;
-    }
+    for (int32_t i = 0; i < r.count; i++, src += step)
+        put_sample<keyed>(r.dst + i, *src, key);
 }
 
 /* grot8: the slot chosen by rotset8 drawn turned by a / 1024 of a full turn
@@ -211,12 +192,15 @@ int32_t grot8(screen_rec *s, int32_t a)
         run.v = (int32_t)(v0 + lo * sb);
         run.du = (int32_t)cb;
         run.dv = (int32_t)sb;
-        if ((run.du & 1023) == 0 && (run.dv & 1023) == 0)
-            sample_straight(run, top, w, trans_on == 1, trans_index);
+        const bool straight = (run.du & 1023) == 0 && (run.dv & 1023) == 0;
+        if (straight && trans_on == 1)
+            sample_straight<true>(run, top, w, trans_index);
+        else if (straight)
+            sample_straight<false>(run, top, w, 0);
         else if (trans_on == 1)
-            sample_keyed(run, top, w, trans_index);
+            sample<true>(run, top, w, trans_index);
         else
-            sample_opaque(run, top, w);
+            sample<false>(run, top, w, 0);
     }
     return 0;
 }
