@@ -125,17 +125,23 @@ LIMITS = {
                                      "and a keyed select; Allegro's rotate_sprite runs the same kind of inner "
                                      "loop, and at 256 x 256 the 64 KiB slot no longer fits the L1 cache, "
                                      "which both pay alike.",
-    "rotated 256x256, quarter turn": "A quarter turn reads one slot column per screen row: every sample is "
-                                     "in a different cache line of the slot, the same walk as Allegro's.",
+    "rotated 256x256, quarter turn": "A quarter turn steps through the slot by whole rows, but reads one slot "
+                                     "column per screen row: every sample is in a different cache line of the "
+                                     "64 KiB slot, the same walk as Allegro's; alone the case runs at about 1.8 "
+                                     "times Allegro, beside the others it varies with the cache.",
     "rotated 64x64, quarter turn": "A quarter turn reads one slot column per screen row; at 64 x 64 the "
                                    "per-row set-up weighs as much as the 64 samples.",
     "10 000 lines 640x480": "Both ends on the screen: one store, an add and a compare per pixel; on this "
                             "shared machine the ratio moves between runs around the target.",
+    "keep a 1920x1080 screen": "The keep copies the rows one by one with the bottom-up stride (1080 copies "
+                               "of 1920 bytes, 2 MB, past the L2 cache); on this shared machine the ratio "
+                               "moves between runs from about 0.8 to 1.",
     "opaque draw-back 1920x1080": "The draw-back copies the rows one by one with the bottom-up stride "
                                   "(1080 copies of 1920 bytes); one memcpy of the whole block beyond the L2 "
                                   "cache streams a little faster.",
     "fill a whole 640x480 screen": "Per row the fill writes 640 bytes and reads the rows above and below "
-                                   "sixty-four bytes a round; what is left is the per-row seed handling.",
+                                   "sixty-four bytes a round; what is left is the per-row seed handling, and "
+                                   "the ratio moves around the target between runs (2.8 to 3.3 here).",
 }
 
 FLOOR_LIMIT = ("The nibble form is bound by branches on noise: about 60 % of its map bytes are 0 (four "
@@ -263,7 +269,7 @@ def main():
         labels = [c[0] for c in chart][::-1]
         ratios = [c[1] for c in chart][::-1]
         targets = [c[2] for c in chart][::-1]
-        colours = ["tab:green" if t is None or r >= t else "tab:red" for r, t in zip(ratios, targets)]
+        colours = ["tab:blue" if t is None else "tab:green" if r >= t else "tab:red" for r, t in zip(ratios, targets)]
         ax.barh(range(len(chart)), ratios, color=colours)
         for i, t in enumerate(targets):
             if t is not None:
@@ -272,7 +278,8 @@ def main():
         ax.set_yticklabels(labels, fontsize=8)
         ax.set_xscale("log")
         ax.axvline(1.0, color="grey", linewidth=0.8)
-        ax.set_xlabel("speed ratio: qv_pix8 over the reference (log scale; black marks: targets)")
+        ax.set_xlabel("speed ratio: qv_pix8 over the reference (log scale; black marks: targets, "
+                      "green met, red not, blue no target)")
         ax.set_title("qv_pix8 against its peers and limits (medians of one run)")
         fig.tight_layout()
         fig.savefig(os.path.join(docs, "performance.png"), dpi=110)
