@@ -2,6 +2,13 @@
 # Each target installs what it is missing first (scripts/setup.sh).
 JOBS ?= $(shell nproc)
 B := build
+# make bench: repetitions of every benchmark, seconds per repetition, and a
+# regular expression to run part of them
+BENCH_REPS ?= 7
+BENCH_MIN_TIME ?= 0.05
+BENCH_FILTER ?= .
+# the system interpreter, which Debian's python3-matplotlib serves
+BENCH_PYTHON ?= /usr/bin/python3
 
 .PHONY: all setup dll native fuzzer fuzz test demo bench dist clean
 
@@ -43,7 +50,10 @@ bench:
 	@bash scripts/setup.sh bench
 	@cmake -S . -B $(B)/bench -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i686.cmake -DCMAKE_BUILD_TYPE=Release -DQV_SANITIZE=OFF -DQV_BENCH=ON >/dev/null
 	@cmake --build $(B)/bench -j $(JOBS)
-	@$(B)/bench/qv_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	@$(B)/bench/qv_bench --benchmark_repetitions=$(BENCH_REPS) --benchmark_min_time=$(BENCH_MIN_TIME) \
+	  --benchmark_report_aggregates_only=true --benchmark_filter='$(BENCH_FILTER)' \
+	  --benchmark_out=$(B)/bench/results.json --benchmark_out_format=json
+	@$(BENCH_PYTHON) scripts/bench_report.py $(B)/bench/results.json docs
 
 dist: dll
 	@cmake --build $(B)/win32 --target dist

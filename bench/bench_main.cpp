@@ -1,13 +1,13 @@
 /* bench_main.cpp: the benchmarks of the native build, compiled exactly as
- * the DLL is. Every figure is read beside the memory-bandwidth reference
- * of the same bytes in the same run. */
+ * the DLL is, with the peer libraries started beside it. */
 #include <benchmark/benchmark.h>
 
 #include "host/startup.h"
+#include "peers.h"
 
 int main(int argc, char **argv)
 {
-    if (!module_attach())
+    if (!module_attach() || !al_start())
         return 1;
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();

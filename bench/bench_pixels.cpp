@@ -1,21 +1,29 @@
-/* bench_pixels.cpp: single pixels, and the bandwidth reference. */
+/* bench_pixels.cpp: the bandwidth references, memcpy and memset of whole
+ * screens (items are bytes), and single pixels. */
 #include <benchmark/benchmark.h>
 
 #include "bench_screen.h"
 #include "exports/commands.h"
 
-static void bandwidth_memcpy(benchmark::State &state)
+static void bandwidth(benchmark::State &state, bool copy, int32_t w, int32_t h)
 {
-    const size_t n = static_cast<size_t>(state.range(0)) * state.range(1);
+    const size_t n = static_cast<size_t>(w) * h;
     std::vector<uint8_t> src(n, 1), dst(n);
+    uint8_t c = 0;
     for (auto _ : state) {
-        memcpy(dst.data(), src.data(), n);
+        if (copy)
+            memcpy(dst.data(), src.data(), n);
+        else
+            memset(dst.data(), ++c, n);
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * n);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
 }
-BENCHMARK(bandwidth_memcpy)->Args({640, 480})->Args({1920, 1080});
+BENCHMARK_CAPTURE(bandwidth, memcpy_640/ref, true, 640, 480);
+BENCHMARK_CAPTURE(bandwidth, memcpy_1920/ref, true, 1920, 1080);
+BENCHMARK_CAPTURE(bandwidth, memset_640/ref, false, 640, 480);
+BENCHMARK_CAPTURE(bandwidth, memset_1920/ref, false, 1920, 1080);
 
 static void pixel_pset8(benchmark::State &state)
 {
@@ -27,7 +35,7 @@ static void pixel_pset8(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(pixel_pset8);
+BENCHMARK(pixel_pset8)->Name("pset/qv");
 
 static void pixel_pget8(benchmark::State &state)
 {
@@ -39,4 +47,4 @@ static void pixel_pget8(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(pixel_pget8);
+BENCHMARK(pixel_pget8)->Name("pget/qv");

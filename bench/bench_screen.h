@@ -1,4 +1,7 @@
-/* bench_screen.h: screens for the benchmarks. */
+/* bench_screen.h: screens for the benchmarks, and the naming of their
+ * results: every benchmark is "workload/implementation", with items
+ * counted in the workload's unit (pixels drawn, searches, bytes) so that
+ * the report can set any two implementations of a workload side by side. */
 #ifndef QV_BENCH_SCREEN_H
 #define QV_BENCH_SCREEN_H
 
@@ -25,6 +28,20 @@ struct bench_screen {
         rec.pal_table = table;
     }
     int32_t word() { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(&rec)); }
+    /* row: the bytes of row y (y = 0 the top row) */
+    uint8_t *row(int32_t y) { return rec.bits + pixel_offset(rec.width, rec.height, 0, y); }
+};
+
+/* bench_rng: the small fixed-seed generator of the workloads. */
+struct bench_rng {
+    uint64_t state;
+    explicit bench_rng(uint64_t seed) : state(seed * 2654435761u + 1) {}
+    uint32_t next()
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(state >> 33);
+    }
+    int32_t in(int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(next() % static_cast<uint32_t>(hi - lo + 1)); }
 };
 
 #endif

@@ -1,23 +1,35 @@
 /* bench_slots.cpp: keeping and drawing back slots, transparent sprites,
- * rotated draws and compression. Read keep and opaque draw-back of a whole
- * screen beside bandwidth_memcpy/640/480. */
+ * rotated draws and compression, beside Allegro 4, SDL2, memcpy and the
+ * plain forms of the tests. Sprites treat index 0 as transparent in every
+ * implementation (Allegro's masked_blit and rotate_sprite always do). */
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 
 #include "bench_screen.h"
 #include "exports/commands.h"
+#include "host/state.h"
+#include "peers.h"
 #include "slots/slots.h"
+#include "slots_plain.h"
 
-/* scene: rings with a little noise, like a drawn picture: long runs. */
-static void scene(bench_screen &s)
+/* cartoon: flat rings, like a drawn picture: long runs of few indices. */
+static void cartoon(bench_screen &s)
 {
-    std::mt19937 rng(1);
-    for (int32_t y = 0; y < s.rec.height; y++)
-        for (int32_t x = 0; x < s.rec.width; x++) {
-            const int32_t d = ((x - 320) * (x - 320) + (y - 240) * (y - 240)) >> 10;
-            s.pixels[pixel_offset(s.rec.width, s.rec.height, x, y)] = static_cast<uint8_t>(d % 48 + (rng() % 16 == 0));
+    const int32_t w = s.rec.width, h = s.rec.height;
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++) {
+            const int32_t d = ((x - w / 2) * (x - w / 2) + (y - h / 2) * (y - h / 2)) >> 10;
+            s.row(y)[x] = static_cast<uint8_t>(d % 48);
         }
+}
+
+static void noise(bench_screen &s)
+{
+    std::mt19937 rng(2);
+    for (auto &p : s.pixels)
+        p = static_cast<uint8_t>(rng());
 }
 
 /* sprite: a disc of colours on index 0, about a fifth of it transparent. */
@@ -27,137 +39,293 @@ static void sprite(bench_screen &s)
     for (int32_t y = 0; y < h; y++)
         for (int32_t x = 0; x < w; x++) {
             const int32_t dx = 2 * x - w, dy = 2 * y - h;
-            s.pixels[pixel_offset(w, h, x, y)] = dx * dx + dy * dy < w * h ? static_cast<uint8_t>(1 + (x ^ y) % 200) : 0;
+            s.row(y)[x] = dx * dx + dy * dy < w * h ? static_cast<uint8_t>(1 + (x ^ y) % 200) : 0;
         }
 }
 
-static void slots_keep_screen(benchmark::State &state)
+enum impl { qv, plain, allegro, sdl, sdl_rle };
+
+/* peer_pair: a source and a destination of the peer an implementation
+ * names, the source holding src's pixels; none for this library's own. */
+struct peer_pair {
+    al_bmp *asrc = nullptr, *adst = nullptr;
+    sd_surf *ssrc = nullptr, *sdst = nullptr;
+    peer_pair(impl who, bench_screen &src, int32_t dw, int32_t dh)
+    {
+        const int32_t w = src.rec.width, h = src.rec.height;
+        if (who == allegro) {
+            asrc = al_create(w, h);
+            adst = al_create(dw, dh);
+            for (int32_t y = 0; y < h; y++)
+                memcpy(al_row(asrc, y), src.row(y), w);
+        }
+        if (who == sdl || who == sdl_rle) {
+            ssrc = sd_create(w, h);
+            sdst = sd_create(dw, dh);
+            for (int32_t y = 0; y < h; y++)
+                memcpy(sd_row(ssrc, y), src.row(y), w);
+        }
+    }
+    ~peer_pair()
+    {
+        if (asrc) {
+            al_destroy(asrc);
+            al_destroy(adst);
+        }
+        if (ssrc) {
+            sd_destroy(ssrc);
+            sd_destroy(sdst);
+        }
+    }
+};
+
+/* keep_case: a whole screen into slot 1, again and again. */
+static void keep_case(benchmark::State &state, impl who, int32_t w, int32_t h)
 {
-    bench_screen s(640, 480);
-    scene(s);
+    bench_screen s(w, h);
+    cartoon(s);
     qv_gmode8(-1, 0, 0, 0);
     qv_gkeep8(s.word(), 1, 0, 0);
+    std::vector<uint8_t> slot(static_cast<size_t>(w) * h);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(qv_gkeep8(s.word(), 1, 0, 0));
+        if (who == qv)
+            benchmark::DoNotOptimize(qv_gkeep8(s.word(), 1, 0, 0));
+        else
+            plain_keep(slot, w, h, s.rec);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 640 * 480);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * w * h);
 }
-BENCHMARK(slots_keep_screen);
+BENCHMARK_CAPTURE(keep_case, keep_640/qv, qv, 640, 480);
+BENCHMARK_CAPTURE(keep_case, keep_640/plain, plain, 640, 480);
+BENCHMARK_CAPTURE(keep_case, keep_1920/qv, qv, 1920, 1080);
 
-static void slots_return_screen_opaque(benchmark::State &state)
+/* back_case: slot 1, a whole screen, drawn back opaque onto the screen. */
+static void back_case(benchmark::State &state, impl who, int32_t w, int32_t h)
 {
-    bench_screen s(640, 480);
-    scene(s);
+    bench_screen s(w, h);
+    cartoon(s);
     qv_gmode8(-1, 0, 0, 0);
     qv_gkeep8(s.word(), 1, 0, 0);
+    std::vector<uint8_t> slot(s.pixels);
+    peer_pair peer(who, s, w, h);
+    if (peer.ssrc)
+        sd_key(peer.ssrc, -1, false);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(qv_grtn8(s.word(), 1, 0, 0));
+        switch (who) {
+        case qv: benchmark::DoNotOptimize(qv_grtn8(s.word(), 1, 0, 0)); break;
+        case plain: plain_return(s.rec, slot, w, h, false, 0); break;
+        case allegro: al_blit(peer.asrc, peer.adst, 0, 0); break;
+        default: sd_blit(peer.ssrc, peer.sdst, 0, 0); break;
+        }
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 640 * 480);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * w * h);
 }
-BENCHMARK(slots_return_screen_opaque);
+BENCHMARK_CAPTURE(back_case, back_640/qv, qv, 640, 480);
+BENCHMARK_CAPTURE(back_case, back_640/plain, plain, 640, 480);
+BENCHMARK_CAPTURE(back_case, back_640/allegro, allegro, 640, 480);
+BENCHMARK_CAPTURE(back_case, back_640/sdl, sdl, 640, 480);
+BENCHMARK_CAPTURE(back_case, back_1920/qv, qv, 1920, 1080);
+BENCHMARK_CAPTURE(back_case, back_1920/allegro, allegro, 1920, 1080);
 
-/* Transparent sprites drawn back at a spot that shifts each call. */
-static void slots_return_sprite_keyed(benchmark::State &state)
+/* sprite_case: a side x side sprite drawn at 64 positions over a 640 x 480
+ * screen, a quarter of them partly off it; items are the pixels of the
+ * sprite that land on the screen. */
+static void sprite_case(benchmark::State &state, impl who, int32_t side, bool keyed)
 {
-    const int32_t side = static_cast<int32_t>(state.range(0));
     bench_screen spr(side, side), s(640, 480);
     sprite(spr);
-    qv_gmode8(0, 0, 0, 0);
-    qv_gkeep8(spr.word(), 2, 0, 0);
-    uint32_t i = 0;
-    for (auto _ : state) {
-        s.rec.pos_x = static_cast<int32_t>(i % (640 - side));
-        s.rec.pos_y = static_cast<int32_t>((i / 7) % (480 - side));
-        benchmark::DoNotOptimize(qv_grtn8(s.word(), 2, 0, 0));
-        benchmark::ClobberMemory();
-        i += 13;
+    bench_rng g(12);
+    std::vector<std::pair<int32_t, int32_t>> at(64);
+    int64_t items = 0;
+    for (size_t k = 0; k < at.size(); k++) {
+        const bool off = k % 4 == 0;
+        at[k] = off ? std::make_pair(g.in(-side / 2, 640 - side / 2), k % 8 ? -side / 3 : 480 - side / 2)
+                    : std::make_pair(g.in(0, 640 - side), g.in(0, 480 - side));
+        const int32_t x0 = std::max(at[k].first, 0), x1 = std::min(at[k].first + side, 640);
+        const int32_t y0 = std::max(at[k].second, 0), y1 = std::min(at[k].second + side, 480);
+        items += static_cast<int64_t>(x1 - x0) * (y1 - y0);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * side * side);
+    qv_gmode8(keyed ? 0 : -1, 0, 0, 0);
+    qv_gkeep8(spr.word(), 2, 0, 0);
+    std::vector<uint8_t> slot(spr.pixels);
+    peer_pair peer(who, spr, 640, 480);
+    if (peer.ssrc) {
+        sd_key(peer.ssrc, keyed ? 0 : -1, who == sdl_rle);
+        sd_blit(peer.ssrc, peer.sdst, 0, 0); /* SDL encodes its RLE form at the first blit */
+    }
+    for (auto _ : state) {
+        for (auto &p : at) {
+            switch (who) {
+            case qv:
+                s.rec.pos_x = p.first;
+                s.rec.pos_y = p.second;
+                qv_grtn8(s.word(), 2, 0, 0);
+                break;
+            case plain:
+                s.rec.pos_x = p.first;
+                s.rec.pos_y = p.second;
+                plain_return(s.rec, slot, side, side, keyed, 0);
+                break;
+            case allegro:
+                if (keyed)
+                    al_masked_blit(peer.asrc, peer.adst, p.first, p.second);
+                else
+                    al_blit(peer.asrc, peer.adst, p.first, p.second);
+                break;
+            default: sd_blit(peer.ssrc, peer.sdst, p.first, p.second); break;
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * items);
 }
-BENCHMARK(slots_return_sprite_keyed)->Arg(256)->Arg(32);
+BENCHMARK_CAPTURE(sprite_case, sprite_256/qv, qv, 256, false);
+BENCHMARK_CAPTURE(sprite_case, sprite_256/allegro, allegro, 256, false);
+BENCHMARK_CAPTURE(sprite_case, sprite_256/sdl, sdl, 256, false);
+BENCHMARK_CAPTURE(sprite_case, sprite_32/qv, qv, 32, false);
+BENCHMARK_CAPTURE(sprite_case, sprite_32/allegro, allegro, 32, false);
+BENCHMARK_CAPTURE(sprite_case, sprite_32/sdl, sdl, 32, false);
+BENCHMARK_CAPTURE(sprite_case, sprite_key_256/qv, qv, 256, true);
+BENCHMARK_CAPTURE(sprite_case, sprite_key_256/plain, plain, 256, true);
+BENCHMARK_CAPTURE(sprite_case, sprite_key_256/allegro, allegro, 256, true);
+BENCHMARK_CAPTURE(sprite_case, sprite_key_256/sdl, sdl, 256, true);
+BENCHMARK_CAPTURE(sprite_case, sprite_key_256/sdl_rle, sdl_rle, 256, true);
+BENCHMARK_CAPTURE(sprite_case, sprite_key_32/qv, qv, 32, true);
+BENCHMARK_CAPTURE(sprite_case, sprite_key_32/plain, plain, 32, true);
+BENCHMARK_CAPTURE(sprite_case, sprite_key_32/allegro, allegro, 32, true);
+BENCHMARK_CAPTURE(sprite_case, sprite_key_32/sdl, sdl, 32, true);
+BENCHMARK_CAPTURE(sprite_case, sprite_key_32/sdl_rle, sdl_rle, 32, true);
 
-/* Sides 64 and 256 at 37 degrees (angle 105) and at a quarter turn (256),
- * about the middle, transparent index 0, wholly on the screen. */
-static void slots_rotate(benchmark::State &state)
+/* rotate_case: a side x side sprite turned about its middle by `a` of 1024
+ * steps a turn (105: about 37 degrees; 256: a quarter turn), wholly on a
+ * 640 x 480 screen, index 0 transparent; items are source pixels. */
+static void rotate_case(benchmark::State &state, impl who, int32_t side, int32_t a)
 {
-    const int32_t side = static_cast<int32_t>(state.range(0)), a = static_cast<int32_t>(state.range(1));
     bench_screen spr(side, side), s(640, 480);
     sprite(spr);
     qv_gmode8(0, 0, 0, 0);
     qv_gkeep8(spr.word(), 3, 0, 0);
     qv_rotset8(3, side / 2, side / 2, 0);
+    std::vector<uint8_t> slot(spr.pixels);
+    const int32_t radius = rot_radius;
     s.rec.pos_x = 320;
     s.rec.pos_y = 240;
+    peer_pair peer(who, spr, 640, 480);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(qv_grot8(s.word(), a, 0, 0));
+        switch (who) {
+        case qv: benchmark::DoNotOptimize(qv_grot8(s.word(), a, 0, 0)); break;
+        case plain: plain_rotate(s.rec, slot, side, side, side / 2, side / 2, radius, a, true, 0); break;
+        default: al_rotate_sprite(peer.adst, peer.asrc, 320 - side / 2, 240 - side / 2, a * 360.0 / 1024.0); break;
+        }
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * side * side);
 }
-BENCHMARK(slots_rotate)->Args({64, 105})->Args({64, 256})->Args({256, 105})->Args({256, 256});
+BENCHMARK_CAPTURE(rotate_case, rotate_64/qv, qv, 64, 105);
+BENCHMARK_CAPTURE(rotate_case, rotate_64/plain, plain, 64, 105);
+BENCHMARK_CAPTURE(rotate_case, rotate_64/allegro, allegro, 64, 105);
+BENCHMARK_CAPTURE(rotate_case, rotate_256/qv, qv, 256, 105);
+BENCHMARK_CAPTURE(rotate_case, rotate_256/plain, plain, 256, 105);
+BENCHMARK_CAPTURE(rotate_case, rotate_256/allegro, allegro, 256, 105);
+BENCHMARK_CAPTURE(rotate_case, rotate_q64/qv, qv, 64, 256);
+BENCHMARK_CAPTURE(rotate_case, rotate_q64/allegro, allegro, 64, 256);
+BENCHMARK_CAPTURE(rotate_case, rotate_q256/qv, qv, 256, 256);
+BENCHMARK_CAPTURE(rotate_case, rotate_q256/allegro, allegro, 256, 256);
 
-/* A whole-screen slot, of a drawn scene (0) or of noise (1). */
-static void whole_screen_slot(int kind)
+/* pack_case: a whole-screen slot compressed (or decompressed), the other
+ * direction between rounds outside the timing; items are plain bytes. */
+static void pack_case(benchmark::State &state, impl who, bool flat, bool encode, int32_t w, int32_t h)
 {
-    bench_screen s(640, 480);
-    if (kind == 0) {
-        scene(s);
-    } else {
-        std::mt19937 rng(2);
-        for (auto &p : s.pixels)
-            p = static_cast<uint8_t>(rng());
-    }
+    bench_screen s(w, h);
+    if (flat)
+        cartoon(s);
+    else
+        noise(s);
+    qv_gmode8(-1, 0, 0, 0);
     qv_gfree8(4, 4, 0, 0);
     qv_gkeep8(s.word(), 4, 0, 0);
-}
-
-static void slots_compress_screen(benchmark::State &state)
-{
-    whole_screen_slot(static_cast<int>(state.range(0)));
+    std::vector<uint8_t> form = plain_encode(s.pixels);
+    peer_pair peer(who, s, w, h);
+    al_rle *rle = peer.asrc ? al_rle_make(peer.asrc) : nullptr;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(qv_gencode8(4, 0, 0, 0));
-        state.PauseTiming();
-        qv_gdecode8(4, 0, 0, 0);
-        state.ResumeTiming();
+        switch (who) {
+        case qv:
+            if (encode) {
+                benchmark::DoNotOptimize(qv_gencode8(4, 0, 0, 0));
+                state.PauseTiming();
+                qv_gdecode8(4, 0, 0, 0);
+                state.ResumeTiming();
+            } else {
+                state.PauseTiming();
+                qv_gencode8(4, 0, 0, 0);
+                state.ResumeTiming();
+                benchmark::DoNotOptimize(qv_gdecode8(4, 0, 0, 0));
+            }
+            break;
+        case plain:
+            if (encode)
+                benchmark::DoNotOptimize(plain_encode(s.pixels).size());
+            else
+                benchmark::DoNotOptimize(plain_decode(form).size());
+            break;
+        default:
+            if (encode) {
+                al_rle *r = al_rle_make(peer.asrc);
+                al_rle_free(r);
+            } else {
+                al_rle_draw(peer.adst, rle, 0, 0);
+            }
+            break;
+        }
+        benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 640 * 480);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * w * h);
+    if (rle)
+        al_rle_free(rle);
 }
-BENCHMARK(slots_compress_screen)->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(pack_case, pack_flat_640/qv, qv, true, true, 640, 480);
+BENCHMARK_CAPTURE(pack_case, pack_flat_640/plain, plain, true, true, 640, 480);
+BENCHMARK_CAPTURE(pack_case, pack_flat_640/allegro, allegro, true, true, 640, 480);
+BENCHMARK_CAPTURE(pack_case, pack_noise_640/qv, qv, false, true, 640, 480);
+BENCHMARK_CAPTURE(pack_case, pack_noise_640/plain, plain, false, true, 640, 480);
+BENCHMARK_CAPTURE(pack_case, pack_noise_640/allegro, allegro, false, true, 640, 480);
+BENCHMARK_CAPTURE(pack_case, unpack_flat_640/qv, qv, true, false, 640, 480);
+BENCHMARK_CAPTURE(pack_case, unpack_flat_640/plain, plain, true, false, 640, 480);
+BENCHMARK_CAPTURE(pack_case, unpack_flat_640/allegro, allegro, true, false, 640, 480);
+BENCHMARK_CAPTURE(pack_case, unpack_noise_640/qv, qv, false, false, 640, 480);
+BENCHMARK_CAPTURE(pack_case, unpack_noise_640/plain, plain, false, false, 640, 480);
+BENCHMARK_CAPTURE(pack_case, unpack_noise_640/allegro, allegro, false, false, 640, 480);
+BENCHMARK_CAPTURE(pack_case, pack_flat_1920/qv, qv, true, true, 1920, 1080);
+BENCHMARK_CAPTURE(pack_case, pack_noise_1920/qv, qv, false, true, 1920, 1080);
+BENCHMARK_CAPTURE(pack_case, unpack_flat_1920/qv, qv, true, false, 1920, 1080);
+BENCHMARK_CAPTURE(pack_case, unpack_noise_1920/qv, qv, false, false, 1920, 1080);
 
-static void slots_decompress_screen(benchmark::State &state)
-{
-    whole_screen_slot(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        qv_gencode8(4, 0, 0, 0);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(qv_gdecode8(4, 0, 0, 0));
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 640 * 480);
-}
-BENCHMARK(slots_decompress_screen)->Arg(0)->Arg(1);
-
-/* The two directions alone, without the allocations of the commands. */
-static void nibbles_both_ways(benchmark::State &state, bool encode)
+/* kernel_case: the two directions of the nibble form alone, without the
+ * allocations and copies of the commands. */
+static void kernel_case(benchmark::State &state, bool flat, bool encode)
 {
     bench_screen s(640, 480);
-    scene(s);
+    if (flat)
+        cartoon(s);
+    else
+        noise(s);
     const int32_t n = 640 * 480;
     std::vector<uint8_t> form(n + n / 4 + 5), back(n);
     encode_nibbles(s.pixels.data(), n, form.data());
     for (auto _ : state) {
-        if (encode)
+        if (encode) {
+            memset(form.data(), 0, form.size()); /* the map's bits are added into zero bytes */
             benchmark::DoNotOptimize(encode_nibbles(s.pixels.data(), n, form.data()));
-        else
+        } else {
             benchmark::DoNotOptimize(decode_nibbles(form.data(), back.data()));
+        }
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * n);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
 }
-static void nibbles_encode(benchmark::State &state) { nibbles_both_ways(state, true); }
-static void nibbles_decode(benchmark::State &state) { nibbles_both_ways(state, false); }
-BENCHMARK(nibbles_encode);
-BENCHMARK(nibbles_decode);
+BENCHMARK_CAPTURE(kernel_case, pack_flat_640/kernel, true, true);
+BENCHMARK_CAPTURE(kernel_case, pack_noise_640/kernel, false, true);
+BENCHMARK_CAPTURE(kernel_case, unpack_flat_640/kernel, true, false);
+BENCHMARK_CAPTURE(kernel_case, unpack_noise_640/kernel, false, false);

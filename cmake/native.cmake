@@ -83,8 +83,18 @@ if(NOT QV_BENCH)
 else()
   find_package(benchmark REQUIRED)
   file(GLOB QV_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
-  add_executable(qv_bench ${QV_BENCH_SOURCES})
+  # The plain forms of the tests are the baselines; the peer libraries are
+  # linked here only, never into the library.
+  set(QV_PLAIN_SOURCES ${CMAKE_SOURCE_DIR}/tests/native/draw_plain.cpp ${CMAKE_SOURCE_DIR}/tests/native/palette_plain.cpp
+    ${CMAKE_SOURCE_DIR}/tests/native/slots_plain.cpp)
+  find_library(QV_ALLEGRO alleg REQUIRED)
+  find_library(QV_SDL2 SDL2 REQUIRED)
+  find_library(QV_CV_IMGPROC opencv_imgproc REQUIRED)
+  find_library(QV_CV_CORE opencv_core REQUIRED)
+  add_executable(qv_bench ${QV_BENCH_SOURCES} ${QV_PLAIN_SOURCES})
   target_compile_options(qv_bench PRIVATE ${QV_TARGET_FLAGS})
-  target_include_directories(qv_bench PRIVATE ${CMAKE_SOURCE_DIR}/bench)
-  target_link_libraries(qv_bench PRIVATE qv_pix8_native qv_plat_fake benchmark::benchmark)
+  target_include_directories(qv_bench PRIVATE ${CMAKE_SOURCE_DIR}/bench ${CMAKE_SOURCE_DIR}/tests/native
+    /usr/include/SDL2 /usr/include/opencv4 /usr/include/${CMAKE_LIBRARY_ARCHITECTURE}/opencv4)
+  target_link_libraries(qv_bench PRIVATE qv_pix8_native qv_plat_fake benchmark::benchmark
+    ${QV_ALLEGRO} ${QV_SDL2} ${QV_CV_IMGPROC} ${QV_CV_CORE})
 endif()

@@ -21,6 +21,11 @@ want clang
 want libclang-rt-14-dev
 if [ "${1:-}" = bench ]; then
   want libbenchmark-dev:i386
+  # peers measured beside the library (linked into bench/ only) and the chart
+  want liballegro4-dev:i386
+  want libsdl2-dev:i386
+  want libopencv-imgproc-dev:i386
+  want python3-matplotlib
 fi
 
 [ ${#need[@]} -eq 0 ] && exit 0

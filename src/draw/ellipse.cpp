@@ -9,19 +9,31 @@
  * T(x'): any step can be started on its own. Each step draws four segments,
  * which cover their starting column only: rows y up to y' - 1 (row y alone
  * when y' <= y + 1), upwards and downwards on both sides. So only the steps
- * whose columns cx + x or cx - x lie on the screen are walked, and a box of
- * any size costs what is visible.
+ * whose columns cx + x or cx - x lie on the screen, and of those only the
+ * ones that reach a row of the screen, are walked, and a box of any size
+ * costs what is visible.
  *
  * Exact integers throughout: 32-bit while rx*rx*ry and rx*ry*ry stay below
  * 2^32, 64-bit beyond. When either product reaches 2^63 (a circle of radius
  * 2^21 or more) the box is refused like a narrow one: error 3, nothing drawn. */
 #include "ellipse.h"
 
+#include <emmintrin.h>
+
 #include "../host/result.h"
 
-/* floor_sqrt: the largest r with r * r <= n. */
+/* floor_sqrt: the largest r with r * r <= n. Below 2^52 the double square
+ * root, corrected by a step either way, gives it at once. */
 static uint64_t floor_sqrt(uint64_t n)
 {
+    if (n < (1ull << 52)) {
+        uint64_t q = (uint64_t)_mm_cvttsd_si32(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd((double)n)));
+        while (q * q > n)
+            q--;
+        while ((q + 1) * (q + 1) <= n)
+            q++;
+        return q;
+    }
     uint64_t r = 0, bit = 1ull << 62;
     while (bit > n)
         bit >>= 2;
@@ -69,6 +81,58 @@ static void column_run(const screen_rec *s, int64_t col, int64_t r0, int64_t r1,
     }
 }
 
+/* column_whole: rows r0 ... r1 of column col, all on the screen. */
+template <bool xor_mode>
+static inline void column_whole(const screen_rec *s, int64_t col, int64_t r0, int64_t r1, uint8_t c)
+{
+    uint8_t *p = s->bits + pixel_offset(s->width, s->height, (int32_t)col, (int32_t)r0);
+    const uint32_t w = (uint32_t)s->width;
+    for (int32_t n = (int32_t)(r1 - r0); n >= 0; n--, p -= w) {
+        if (xor_mode)
+            *p ^= c;
+        else
+            *p = c;
+    }
+}
+
+/* column: a column run, clipped unless the whole box is on the screen. */
+template <bool xor_mode, bool clip>
+static inline void column(const screen_rec *s, int64_t col, int64_t r0, int64_t r1, uint8_t c)
+{
+    if (clip)
+        column_run<xor_mode>(s, col, r0, r1, c);
+    else
+        column_whole<xor_mode>(s, col, r0, r1, c);
+}
+
+/* divider: exact unsigned division by a fixed d, by a rounded reciprocal
+ * and one correction: for n below 2^32 the product n * (1 / d) in doubles
+ * is off the true quotient by far less than 1, so truncating it is at most
+ * one too high or too low, and the remainder tells which. 64-bit U divides
+ * directly. */
+template <typename U> struct divider {
+    U d;
+    explicit divider(U d_) : d(d_) {}
+    U div(U n) const { return n / d; }
+};
+template <> struct divider<uint32_t> {
+    uint32_t d;
+    double inv;
+    explicit divider(uint32_t d_) : d(d_), inv(1.0 / d_) {}
+    uint32_t div(uint32_t n) const
+    {
+        /* SSE2 truncates to signed 32 bits: shift the range down by 2^31,
+         * which may round the other way, still within one */
+        uint32_t q = (uint32_t)_mm_cvttsd_si32(_mm_set_sd((double)n * inv - 2147483648.0)) + 0x80000000u;
+        const uint64_t p = (uint64_t)q * d;
+        if (p > n)
+            q--;
+        else if (n - p >= d)
+            q++;
+        return q;
+    }
+};
+
 /* One call's screen, centre and colour byte. */
 struct ellipse_walk {
     const screen_rec *s;
@@ -77,16 +141,18 @@ struct ellipse_walk {
 };
 
 /* walk_steps: the steps x = hi down to lo (1 <= lo <= hi <= rx), in the
- * unsigned type U wide enough for every intermediate. */
-template <typename U, bool xor_mode>
+ * unsigned type U wide enough for every intermediate; clip is false when
+ * the whole box lies on the screen. */
+template <typename U, bool xor_mode, bool clip>
 static void walk_steps(const ellipse_walk &e, U rx, U ry, U lo, U hi)
 {
     const U rxry = rx * ry;
+    const divider<U> by_rx(rx);
     U x = hi;
-    U y = (U)ceil_sqrt((rxry - x * x * ry / rx) * ry / rx);
+    U y = (U)ceil_sqrt(by_rx.div((rxry - by_rx.div(x * x * ry)) * ry));
     for (;;) {
         const U xn = x - 1;
-        const U t = (rxry - xn * xn * ry / rx) * ry / rx;
+        const U t = by_rx.div((rxry - by_rx.div(xn * xn * ry)) * ry);
         U yn = y;
         for (int k = 0; k < 8 && yn * yn < t; k++)
             yn++;
@@ -94,10 +160,10 @@ static void walk_steps(const ellipse_walk &e, U rx, U ry, U lo, U hi)
             yn = (U)ceil_sqrt(t);
         const int64_t y0 = (int64_t)y, y1 = (int64_t)(yn - y >= 2 ? yn - 1 : y);
         const int64_t right = e.cx + (int64_t)x, left = e.cx - (int64_t)x;
-        column_run<xor_mode>(e.s, right, e.cy + y0, e.cy + y1, e.c);
-        column_run<xor_mode>(e.s, right, e.cy - y1, e.cy - y0, e.c);
-        column_run<xor_mode>(e.s, left, e.cy + y0, e.cy + y1, e.c);
-        column_run<xor_mode>(e.s, left, e.cy - y1, e.cy - y0, e.c);
+        column<xor_mode, clip>(e.s, right, e.cy + y0, e.cy + y1, e.c);
+        column<xor_mode, clip>(e.s, right, e.cy - y1, e.cy - y0, e.c);
+        column<xor_mode, clip>(e.s, left, e.cy + y0, e.cy + y1, e.c);
+        column<xor_mode, clip>(e.s, left, e.cy - y1, e.cy - y0, e.c);
         if (x == lo)
             return;
         x = xn;
@@ -105,14 +171,80 @@ static void walk_steps(const ellipse_walk &e, U rx, U ry, U lo, U hi)
     }
 }
 
-/* walk: the steps lo ... hi in the mode of the colour. */
+/* step_y: y of the outline at column x, the smallest whose square reaches
+ * T(x); it never grows with x. */
 template <typename U>
-static void walk(const ellipse_walk &e, bool xor_mode, int64_t rx, int64_t ry, int64_t lo, int64_t hi)
+static U step_y(const divider<U> &by_rx, U rx, U ry, U x)
 {
-    if (xor_mode)
-        walk_steps<U, true>(e, (U)rx, (U)ry, (U)lo, (U)hi);
+    return (U)ceil_sqrt(by_rx.div((rx * ry - by_rx.div(x * x * ry)) * ry));
+}
+
+/* rows_seen: narrows the steps lo ... hi to those that draw a row at a
+ * distance from cy in [dlo, dhi]; false when none does. Step x draws the
+ * distances y(x) ... max(y(x), y(x - 1) - 1), both ends never growing with
+ * x, so those steps are one interval of x, found by halving. */
+template <typename U>
+static bool rows_seen(U rx, U ry, int64_t dlo, int64_t dhi, int64_t *lo, int64_t *hi)
+{
+    const divider<U> by_rx(rx);
+    auto top = [&](int64_t x) { return (int64_t)step_y<U>(by_rx, rx, ry, (U)x); };
+    auto bottom = [&](int64_t x) {
+        const int64_t y = top(x), yp = top(x - 1) - 1;
+        return y > yp ? y : yp;
+    };
+    if (top(*hi) > dhi || bottom(*lo) < dlo)
+        return false;
+    int64_t a = *lo, b = *hi; /* the first x with top(x) <= dhi */
+    while (a < b) {
+        const int64_t m = a + (b - a) / 2;
+        if (top(m) <= dhi)
+            b = m;
+        else
+            a = m + 1;
+    }
+    int64_t c = *lo, d = *hi; /* the last x with bottom(x) >= dlo */
+    while (c < d) {
+        const int64_t m = c + (d - c + 1) / 2;
+        if (bottom(m) >= dlo)
+            c = m;
+        else
+            d = m - 1;
+    }
+    *lo = a;
+    *hi = c;
+    return a <= c;
+}
+
+/* walk: the steps lo ... hi in the mode of the colour; when clipping, only
+ * those that reach a row of the screen. */
+template <typename U>
+static void walk(const ellipse_walk &e, bool xor_mode, bool clip, int64_t rx, int64_t ry, int64_t lo, int64_t hi)
+{
+    if (clip) {
+        /* distances from cy of the screen rows below cy and above it */
+        const int64_t h = e.s->height;
+        int64_t dlo = INT64_MAX, dhi = -1;
+        const int64_t below_lo = e.cy < 0 ? -e.cy : 0, below_hi = h - 1 - e.cy;
+        const int64_t above_lo = e.cy > h - 1 ? e.cy - (h - 1) : 0, above_hi = e.cy;
+        if (below_lo <= below_hi) {
+            dlo = below_lo;
+            dhi = below_hi;
+        }
+        if (above_lo <= above_hi) {
+            dlo = above_lo < dlo ? above_lo : dlo;
+            dhi = above_hi > dhi ? above_hi : dhi;
+        }
+        if (dhi < 0 || !rows_seen<U>((U)rx, (U)ry, dlo, dhi, &lo, &hi))
+            return;
+    }
+    if (clip && xor_mode)
+        walk_steps<U, true, true>(e, (U)rx, (U)ry, (U)lo, (U)hi);
+    else if (clip)
+        walk_steps<U, false, true>(e, (U)rx, (U)ry, (U)lo, (U)hi);
+    else if (xor_mode)
+        walk_steps<U, true, false>(e, (U)rx, (U)ry, (U)lo, (U)hi);
     else
-        walk_steps<U, false>(e, (U)rx, (U)ry, (U)lo, (U)hi);
+        walk_steps<U, false, false>(e, (U)rx, (U)ry, (U)lo, (U)hi);
 }
 
 /* circle8: the ellipse outline; 3 when the box is under 2 pixels wide or too
@@ -126,7 +258,8 @@ int32_t circle8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
     if (rx == 0)
         return report(3);
     const int64_t rxry = rx * ry; /* below 2^62 */
-    if (rxry > INT64_MAX / rx || (ry > 0 && rxry > INT64_MAX / ry))
+    int64_t rxrxry, rxryry; /* below 2^63, tested without a division */
+    if (__builtin_mul_overflow(rxry, rx, &rxrxry) || __builtin_mul_overflow(rxry, ry, &rxryry))
         return report(3);
     const ellipse_walk e = {s, left + rx, top + ry, (uint8_t)colour};
     const int64_t w = s->width, h = s->height;
@@ -145,10 +278,13 @@ int32_t circle8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
     hi = hi > rx ? rx : hi;
     if (lo > hi)
         return 0;
-    const bool small = rxry * rx < ((int64_t)1 << 32) && rxry * ry < ((int64_t)1 << 32);
+    const bool small = rxrxry < ((int64_t)1 << 32) && rxryry < ((int64_t)1 << 32);
+    /* every column run lies within the box's columns cx - rx ... cx + rx
+     * and rows cy - ry ... cy + ry */
+    const bool clip = e.cx - rx < 0 || e.cx + rx >= w || e.cy - ry < 0 || e.cy + ry >= h;
     if (small)
-        walk<uint32_t>(e, colour < 0, rx, ry, lo, hi);
+        walk<uint32_t>(e, colour < 0, clip, rx, ry, lo, hi);
     else
-        walk<uint64_t>(e, colour < 0, rx, ry, lo, hi);
+        walk<uint64_t>(e, colour < 0, clip, rx, ry, lo, hi);
     return 0;
 }

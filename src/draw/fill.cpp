@@ -25,9 +25,16 @@
 #include "fill.h"
 
 #include <stdint.h>
+#include <string.h>
+
+#include <emmintrin.h>
 
 #include "../host/heap.h"
 #include "../host/state.h"
+
+/* The helpers of the inner loop are inlined into it: a narrow region makes
+ * a call for nearly every pixel. */
+#define QV_HOT inline __attribute__((always_inline))
 
 struct fill_seed {
     int32_t x, y;
@@ -44,7 +51,7 @@ struct fill_job {
 };
 
 /* row_of: the first pixel byte of row y. */
-static uint8_t *row_of(const screen_rec *s, int32_t y)
+static QV_HOT uint8_t *row_of(const screen_rec *s, int32_t y)
 {
     return s->bits + pixel_offset(s->width, s->height, 0, y);
 }
@@ -63,16 +70,61 @@ static int find_spare(const screen_rec *s)
     return -1;
 }
 
+/* same16: one bit per byte of p[0 ... 15] that equals t. */
+static inline unsigned same16(const uint8_t *p, __m128i t)
+{
+    return (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)p), t));
+}
+
+/* all_same64, none_same64: every byte, no byte of p[0 ... 63] equals t. */
+static inline bool all_same64(const uint8_t *p, __m128i t)
+{
+    const __m128i *v = (const __m128i *)p;
+    const __m128i a = _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(v), t), _mm_cmpeq_epi8(_mm_loadu_si128(v + 1), t));
+    const __m128i b = _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(v + 2), t), _mm_cmpeq_epi8(_mm_loadu_si128(v + 3), t));
+    return _mm_movemask_epi8(_mm_and_si128(a, b)) == 0xFFFF;
+}
+static inline bool none_same64(const uint8_t *p, __m128i t)
+{
+    const __m128i *v = (const __m128i *)p;
+    const __m128i a = _mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(v), t), _mm_cmpeq_epi8(_mm_loadu_si128(v + 1), t));
+    const __m128i b = _mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(v + 2), t), _mm_cmpeq_epi8(_mm_loadu_si128(v + 3), t));
+    return _mm_movemask_epi8(_mm_or_si128(a, b)) == 0;
+}
+
 /* fill_run: from column x of row y to the right, every pixel of the old
- * index takes v (column x itself untested); returns the last column. */
-static int32_t fill_run(const screen_rec *s, int32_t x, int32_t y, uint8_t v)
+ * index takes v (column x itself untested); returns the last column. Whole
+ * blocks of sixteen old pixels are written at once. */
+static QV_HOT int32_t fill_run(const screen_rec *s, int32_t x, int32_t y, uint8_t v)
 {
     uint8_t *row = row_of(s, y);
     const uint8_t target = (uint8_t)fill_target;
+    const __m128i t = _mm_set1_epi8((char)target), fill = _mm_set1_epi8((char)v);
     row[x] = v;
-    while (x + 1 < s->width && row[x + 1] == target)
-        row[++x] = v;
-    return x;
+    int32_t j = x + 1; /* the next column to test */
+    if (j >= s->width || row[j] != target)
+        return x; /* a run of one, common in narrow regions */
+    while (j <= s->width - 64 && all_same64(row + j, t)) {
+        __m128i *o = (__m128i *)(row + j);
+        _mm_storeu_si128(o, fill);
+        _mm_storeu_si128(o + 1, fill);
+        _mm_storeu_si128(o + 2, fill);
+        _mm_storeu_si128(o + 3, fill);
+        j += 64;
+    }
+    while (j <= s->width - 16) {
+        const unsigned same = same16(row + j, t);
+        if (same != 0xFFFF) {
+            const int32_t n = __builtin_ctz(~same);
+            memset(row + j, v, (size_t)n);
+            return j + n - 1;
+        }
+        _mm_storeu_si128((__m128i *)(row + j), fill);
+        j += 16;
+    }
+    while (j < s->width && row[j] == target)
+        row[j++] = v;
+    return j - 1;
 }
 
 /* no_room: a seed that neither the ring nor the spill block can take. */
@@ -88,7 +140,9 @@ static void no_room(fill_job *job, int32_t x, int32_t y)
 
 /* store_seed: a seed into the ring, or the spill block once the ring is
  * full. */
-static void store_seed(fill_job *job, int32_t x, int32_t y)
+static void spill_seed(fill_job *job, int32_t x, int32_t y);
+
+static QV_HOT void store_seed(fill_job *job, int32_t x, int32_t y)
 {
     if (job->in_ring < fill_ring_size) {
         fill_tail = (fill_tail + 1) & (fill_ring_size - 1);
@@ -97,6 +151,12 @@ static void store_seed(fill_job *job, int32_t x, int32_t y)
         job->in_ring++;
         return;
     }
+    spill_seed(job, x, y);
+}
+
+/* spill_seed: a seed into the spill block, grown as needed. */
+static void spill_seed(fill_job *job, int32_t x, int32_t y)
+{
     if (job->spilled == job->spill_room) {
         const uint32_t room = job->spill_room ? 2 * job->spill_room : 1024;
         const bool fits = room > job->spill_room && room <= SIZE_MAX / sizeof(fill_seed);
@@ -113,10 +173,22 @@ static void store_seed(fill_job *job, int32_t x, int32_t y)
 
 /* push_span: queues the run of the old index that holds (x, y), from its
  * left end, and returns that end. */
-static int32_t push_span(fill_job *job, int32_t x, int32_t y)
+static QV_HOT int32_t push_span(fill_job *job, int32_t x, int32_t y)
 {
     const uint8_t *row = row_of(job->s, y);
     const uint8_t target = (uint8_t)fill_target;
+    const __m128i t = _mm_set1_epi8((char)target);
+    while (x >= 64 && row[x - 1] == target && all_same64(row + x - 64, t))
+        x -= 64;
+    while (x >= 16 && row[x - 1] == target) {
+        const unsigned same = same16(row + x - 16, t);
+        if (same != 0xFFFF) {
+            x -= __builtin_clz(~same << 16); /* the old pixels just left of x */
+            store_seed(job, x, y);
+            return x;
+        }
+        x -= 16;
+    }
     while (x > 0 && row[x - 1] == target)
         x--;
     store_seed(job, x, y);
@@ -124,7 +196,7 @@ static int32_t push_span(fill_job *job, int32_t x, int32_t y)
 }
 
 /* take_seed: the next seed, from the ring first; false when none is left. */
-static bool take_seed(fill_job *job, fill_seed *seed)
+static QV_HOT bool take_seed(fill_job *job, fill_seed *seed)
 {
     if (job->in_ring > 0) {
         *seed = fill_seed{fill_qx[fill_head], fill_qy[fill_head]};
@@ -141,11 +213,22 @@ static bool take_seed(fill_job *job, fill_seed *seed)
 
 /* scan_row: queues every run of the old index in row y that touches
  * columns lo ... hi, scanning from the right. */
-static void scan_row(fill_job *job, int32_t y, int32_t lo, int32_t hi)
+static QV_HOT void scan_row(fill_job *job, int32_t y, int32_t lo, int32_t hi)
 {
     const uint8_t *row = row_of(job->s, y);
     const uint8_t target = (uint8_t)fill_target;
-    for (int32_t j = hi; j >= lo; j--)
+    const __m128i t = _mm_set1_epi8((char)target);
+    int32_t j = hi; /* the next column to test */
+    while (j - 63 >= lo && none_same64(row + j - 63, t))
+        j -= 64;
+    while (j - 15 >= lo) {
+        const unsigned same = same16(row + j - 15, t);
+        if (same == 0)
+            j -= 16;
+        else
+            j = push_span(job, j - 15 + (31 - __builtin_clz(same)), y) - 1;
+    }
+    for (; j >= lo; j--)
         if (row[j] == target)
             j = push_span(job, j, y);
 }

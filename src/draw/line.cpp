@@ -10,6 +10,8 @@
  * unbounded integers, with no wrap-around. */
 #include "line.h"
 
+#include <string.h>
+
 #include "../host/result.h"
 
 /* axis_span: the t >= 0 with 0 <= c0 + sign * t < limit, as [*lo, *hi]. */
@@ -51,6 +53,66 @@ static void run_points(uint8_t *bits, uint32_t o, uint32_t count, uint32_t rem, 
     }
 }
 
+/* run_straight: count points from offset o, one step apart: a row run
+ * for step 1, written as a block in set mode. */
+static void run_straight(uint8_t *bits, uint32_t o, uint32_t count, uint32_t step, uint8_t c, bool xor_mode)
+{
+    if (step == 1 && !xor_mode) {
+        memset(bits + o, c, count);
+        return;
+    }
+    if (step == 1) {
+        for (uint32_t k = 0; k < count; k++)
+            bits[o + k] ^= c;
+        return;
+    }
+    if (xor_mode) {
+        for (; count > 0; count--, o += step)
+            bits[o] ^= c;
+        return;
+    }
+    /* a column: four rows a round, so that the stores need not wait on the
+     * loop's own arithmetic */
+    uint8_t *p = bits + o;
+    const int32_t step1 = (int32_t)step, step2 = 2 * step1, step3 = 3 * step1, step4 = 4 * step1;
+    for (; count >= 4; count -= 4, p += step4) {
+        p[0] = c;
+        p[step1] = c;
+        p[step2] = c;
+        p[step3] = c;
+    }
+    for (; count > 0; count--, p += step1)
+        *p = c;
+}
+
+/* run_any: the points of run_points, straight lines by run_straight. A
+ * left-going row run is the same pixels from its other end. */
+static void run_any(uint8_t *bits, uint32_t o, uint32_t count, uint32_t rem, uint32_t minor, uint32_t major,
+                    uint32_t major_step, uint32_t minor_step, uint8_t c, bool xor_mode)
+{
+    if (minor == 0) {
+        if (major_step == (uint32_t)-1) {
+            o -= count - 1;
+            major_step = 1;
+        }
+        run_straight(bits, o, count, major_step, c, xor_mode);
+    } else if (xor_mode) {
+        run_points<true>(bits, o, count, rem, minor, major, major_step, minor_step, c);
+    } else {
+        run_points<false>(bits, o, count, rem, minor, major, major_step, minor_step, c);
+    }
+}
+
+/* draw_whole: all major points of a line from (x0, y0), every one on the
+ * screen. */
+static void draw_whole(const screen_rec *s, int32_t x0, int32_t y0, int sx, int sy, uint32_t major, uint32_t minor,
+                       bool x_major, uint8_t c, bool xor_mode)
+{
+    const uint32_t xstep = (uint32_t)sx, ystep = (uint32_t)(-(int64_t)sy * s->width);
+    run_any(s->bits, pixel_offset(s->width, s->height, x0, y0), major, 0, minor, major, x_major ? xstep : ystep,
+            x_major ? ystep : xstep, c, xor_mode);
+}
+
 /* draw_line: the major points from (x0, y0) towards (x1, y1) that lie on the
  * screen, each once; set mode for a colour >= 0, XOR with its low byte
  * otherwise. Returns 0. */
@@ -65,6 +127,13 @@ int32_t draw_line(const screen_rec *s, int32_t x0, int32_t y0, int32_t x1, int32
     const int64_t major = x_major ? dx : dy, minor = x_major ? dy : dx;
     if (major == 0 || w <= 0 || h <= 0)
         return 0;
+
+    const uint8_t c = (uint8_t)colour;
+    if (on_screen(s->width, s->height, x0, y0) && on_screen(s->width, s->height, x1, y1)) {
+        /* both ends on the screen, so every point is: nothing to clip */
+        draw_whole(s, x0, y0, sx, sy, (uint32_t)major, (uint32_t)minor, x_major, c, colour < 0);
+        return 0;
+    }
 
     /* i on the screen along the major axis, m along the minor one */
     int64_t ilo, ihi, mlo, mhi;
@@ -105,11 +174,7 @@ int32_t draw_line(const screen_rec *s, int32_t x0, int32_t y0, int32_t x1, int32
     const uint32_t xstep = (uint32_t)sx, ystep = (uint32_t)(-(int64_t)sy * w);
     const uint32_t count = (uint32_t)(ihi - ilo + 1);
     const uint32_t major_step = x_major ? xstep : ystep, minor_step = x_major ? ystep : xstep;
-    const uint8_t c = (uint8_t)colour;
-    if (colour < 0)
-        run_points<true>(s->bits, o, count, rem, (uint32_t)minor, (uint32_t)major, major_step, minor_step, c);
-    else
-        run_points<false>(s->bits, o, count, rem, (uint32_t)minor, (uint32_t)major, major_step, minor_step, c);
+    run_any(s->bits, o, count, rem, (uint32_t)minor, (uint32_t)major, major_step, minor_step, c, colour < 0);
     return 0;
 }
 

@@ -9,6 +9,8 @@
  * Along a row u and v are linear, so the columns whose sample lies inside
  * the slot form one run, found by division once per row; inside it u and v
  * stay below 2^25 and step in 32 bits. */
+#include <emmintrin.h>
+
 #include "slots.h"
 
 #include "../host/result.h"
@@ -60,22 +62,82 @@ struct sample_run {
     int32_t count, u, v, du, dv;
 };
 
-/* sample_opaque, sample_keyed: the run's samples written, all of them or all
- * but the transparent index. top is the slot's row 0, rows w bytes apart
- * going down in memory. */
-static void sample_opaque(sample_run r, const uint8_t *top, int32_t w)
+/* offsets4: slot offsets of four samples a step apart, from the run's
+ * position on: (u >> 10) - w * (v >> 10) in SSE2. Inside the run v >> 10 is
+ * a row, 0 ... 32766, a word with a zero word above it, so one multiply-add
+ * by (w, 0) gives w times it exactly. */
+struct offsets4 {
+    __m128i u, v, du4, dv4, w;
+};
+
+static inline offsets4 offsets_from(const sample_run &r, int32_t w)
 {
-    for (int32_t i = 0; i < r.count; i++, r.u += r.du, r.v += r.dv)
-        r.dst[i] = top[(r.u >> 10) - w * (r.v >> 10)];
+    offsets4 o;
+    o.u = _mm_set_epi32(r.u + 3 * r.du, r.u + 2 * r.du, r.u + r.du, r.u);
+    o.v = _mm_set_epi32(r.v + 3 * r.dv, r.v + 2 * r.dv, r.v + r.dv, r.v);
+    o.du4 = _mm_set1_epi32(4 * r.du);
+    o.dv4 = _mm_set1_epi32(4 * r.dv);
+    o.w = _mm_set1_epi32(w);
+    return o;
 }
 
-static void sample_keyed(sample_run r, const uint8_t *top, int32_t w, uint8_t key)
+static inline void next_offsets(offsets4 &o, int32_t *out)
 {
-    for (int32_t i = 0; i < r.count; i++, r.u += r.du, r.v += r.dv) {
-        const uint8_t p = top[(r.u >> 10) - w * (r.v >> 10)];
-        if (p != key)
-            r.dst[i] = p;
+    const __m128i rows = _mm_madd_epi16(_mm_srai_epi32(o.v, 10), o.w);
+    _mm_store_si128(reinterpret_cast<__m128i *>(out), _mm_sub_epi32(_mm_srai_epi32(o.u, 10), rows));
+    o.u = _mm_add_epi32(o.u, o.du4);
+    o.v = _mm_add_epi32(o.v, o.dv4);
+}
+
+/* put_sample: a sample onto the screen; keyed, one of the transparent
+ * index leaves the pixel there, chosen without a branch so that a sprite's
+ * ragged edge costs no mispredicted jumps (the pixel is written back
+ * unchanged). */
+template <bool keyed>
+static inline void put_sample(uint8_t *dst, uint8_t p, uint8_t key)
+{
+    if (keyed) {
+        const uint8_t old = *dst;
+        *dst = p == key ? old : p;
+    } else {
+        *dst = p;
     }
+}
+
+/* sample: the run's samples written, all of them or all but the
+ * transparent index. top is the slot's row 0, rows w bytes apart going down
+ * in memory. Four samples a round, then one at a time. */
+template <bool keyed>
+static void sample(sample_run r, const uint8_t *top, int32_t w, uint8_t key)
+{
+    int32_t i = 0;
+    if (r.count >= 8) {
+        offsets4 o = offsets_from(r, w);
+        alignas(16) int32_t off[4];
+        for (; i + 4 <= r.count; i += 4) {
+            next_offsets(o, off);
+            put_sample<keyed>(r.dst + i, top[off[0]], key);
+            put_sample<keyed>(r.dst + i + 1, top[off[1]], key);
+            put_sample<keyed>(r.dst + i + 2, top[off[2]], key);
+            put_sample<keyed>(r.dst + i + 3, top[off[3]], key);
+        }
+        r.u += i * r.du;
+        r.v += i * r.dv;
+    }
+    for (; i < r.count; i++, r.u += r.du, r.v += r.dv)
+        put_sample<keyed>(r.dst + i, top[(r.u >> 10) - w * (r.v >> 10)], key);
+}
+
+/* sample_straight: a run whose steps are whole pixels (the quarter turns,
+ * where sine and cosine are 0 or 1024): the sample moves through the slot
+ * by a fixed number of bytes, with no fixed-point arithmetic per pixel. */
+template <bool keyed>
+static void sample_straight(sample_run r, const uint8_t *top, int32_t w, uint8_t key)
+{
+    const uint8_t *src = top + (r.u >> 10) - w * (r.v >> 10);
+    const int32_t step = (r.du >> 10) - w * (r.dv >> 10);
+    for (int32_t i = 0; i < r.count; i++, src += step)
+        put_sample<keyed>(r.dst + i, *src, key);
 }
 
 /* grot8: the slot chosen by rotset8 drawn turned by a / 1024 of a full turn
@@ -130,10 +192,15 @@ int32_t grot8(screen_rec *s, int32_t a)
         run.v = (int32_t)(v0 + lo * sb);
         run.du = (int32_t)cb;
         run.dv = (int32_t)sb;
-        if (trans_on == 1)
-            sample_keyed(run, top, w, trans_index);
+        const bool straight = (run.du & 1023) == 0 && (run.dv & 1023) == 0;
+        if (straight && trans_on == 1)
+            sample_straight<true>(run, top, w, trans_index);
+        else if (straight)
+            sample_straight<false>(run, top, w, 0);
+        else if (trans_on == 1)
+            sample<true>(run, top, w, trans_index);
         else
-            sample_opaque(run, top, w);
+            sample<false>(run, top, w, 0);
     }
     return 0;
 }

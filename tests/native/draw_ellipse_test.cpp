@@ -145,6 +145,20 @@ TEST(Ellipse, TallestBoxIsTwoColumnRuns)
     }
 }
 
+/* same_as_plain: the command and the plain walk from (px, py) to (x, y) on
+ * two screens of the same pixels: the same result and the same pixels. */
+static void same_as_plain(test_screen &got, test_screen &want, int32_t px, int32_t py, int32_t x, int32_t y,
+                          int32_t colour, int round)
+{
+    got.rec.pos_x = want.rec.pos_x = px;
+    got.rec.pos_y = want.rec.pos_y = py;
+    const int32_t rg = qv_circle8(got.word(), x, y, colour), rw = plain_ellipse(&want.rec, x, y, colour);
+    ASSERT_EQ(rg, rw) << "round " << round;
+    ASSERT_EQ(first_difference(got, want), "") << "round " << round << ": " << got.rec.width << "x" << got.rec.height
+                                               << " " << px << "," << py << " to " << x << "," << y << " colour " << colour;
+    ASSERT_TRUE(got.guards_intact());
+}
+
 TEST(Ellipse, SkippingWalkMatchesThePlainWalk)
 {
     lcg g(2303);
@@ -156,13 +170,46 @@ TEST(Ellipse, SkippingWalkMatchesThePlainWalk)
         const int32_t px = (int32_t)g.in(-reach, reach), py = (int32_t)g.in(-reach, reach);
         const int32_t x = (int32_t)g.in(-reach, reach), y = (int32_t)g.in(-reach, reach);
         const int32_t colour = g.next() % 2 ? -(int32_t)g.in(1, 300) : (int32_t)g.in(0, 300);
-        got.rec.pos_x = want.rec.pos_x = px;
-        got.rec.pos_y = want.rec.pos_y = py;
-        const int32_t rg = qv_circle8(got.word(), x, y, colour), rw = plain_ellipse(&want.rec, x, y, colour);
-        ASSERT_EQ(rg, rw) << "round " << round;
-        ASSERT_EQ(first_difference(got, want), "")
-            << "round " << round << ": " << w << "x" << h << " " << px << "," << py << " to " << x << "," << y << " colour " << colour;
-        ASSERT_TRUE(got.guards_intact());
+        ASSERT_NO_FATAL_FAILURE(same_as_plain(got, want, px, py, x, y, colour, round));
+    }
+}
+
+/* Boxes wholly on the screen (drawn without clipping), and boxes whose
+ * products rx*rx*ry and rx*ry*ry come just under 2^32 (the largest
+ * quotients of the 32-bit walk), against the plain walk. */
+TEST(Ellipse, WholeBoxesAndTheLargest32BitBoxesMatchThePlainWalk)
+{
+    lcg g(4711);
+    for (int round = 0; round < 400; round++) {
+        const bool whole = round % 2 == 0;
+        int32_t w, h, px, py, x, y;
+        if (whole) {
+            w = (int32_t)g.in(3, 300);
+            h = (int32_t)g.in(1, 200);
+            px = (int32_t)g.in(0, w - 1);
+            x = (int32_t)g.in(0, w - 1);
+            py = (int32_t)g.in(0, h - 1);
+            y = (int32_t)g.in(0, h - 1);
+        } else {
+            w = (int32_t)g.in(1, 40);
+            h = (int32_t)g.in(1, 40);
+            const uint64_t limit = (1ull << 32) - 1;
+            const int64_t rx = g.in(2, 1600);
+            int64_t ry = (int64_t)(limit / (uint64_t)(rx * rx));
+            while (rx * ry * ry > (int64_t)limit)
+                ry--;
+            ry -= g.in(0, ry / 8);
+            /* the screen somewhere on the outline's rows and columns */
+            const int64_t cx = g.in(-rx, rx + w), cy = g.in(-ry, ry + h);
+            px = (int32_t)(cx - rx);
+            py = (int32_t)(cy - ry);
+            x = (int32_t)(cx + rx + g.in(0, 1));
+            y = (int32_t)(cy + ry + g.in(0, 1));
+        }
+        test_screen got(w, h), want(w, h);
+        same_noise(g, got, want);
+        const int32_t colour = g.next() % 2 ? -(int32_t)g.in(1, 300) : (int32_t)g.in(0, 300);
+        ASSERT_NO_FATAL_FAILURE(same_as_plain(got, want, px, py, x, y, colour, round));
     }
 }
 

@@ -257,3 +257,26 @@ TEST(Fill, MatchesTheRegionSearch)
         ASSERT_TRUE(got.guards_intact());
     }
 }
+
+/* Runs scanned sixteen and sixty-four pixels at a time: widths around those
+ * blocks, long runs of the old index broken by holes at random spacings,
+ * against the region search. */
+TEST(Fill, LongRunsWithHolesMatchTheRegionSearch)
+{
+    lcg g(6464);
+    for (int round = 0; round < 300; round++) {
+        const int32_t w = round % 3 == 0 ? (int32_t)(16 * g.in(1, 12) + g.in(-1, 1)) : (int32_t)g.in(1, 200);
+        const int32_t h = (int32_t)g.in(1, 30);
+        const uint32_t spacing = (uint32_t)g.in(2, 150);
+        test_screen got(w, h), want(w, h);
+        for (int32_t y = 0; y < h; y++)
+            for (int32_t x = 0; x < w; x++)
+                got.at(x, y) = g.next() % spacing == 0 ? (uint8_t)(1 + g.next() % 2) : 0;
+        memcpy(want.pixels(), got.pixels(), got.size());
+        const int32_t x = (int32_t)g.in(0, w - 1), y = (int32_t)g.in(0, h - 1);
+        const uint8_t f = (uint8_t)(3 + g.next() % 2);
+        ASSERT_EQ(qv_fill8(got.word(), x, y, f), 0);
+        ASSERT_EQ(region_filled(got, want, x, y, f), "") << "round " << round << ": " << w << "x" << h << " seed " << x << "," << y;
+        ASSERT_TRUE(got.guards_intact());
+    }
+}

@@ -170,6 +170,29 @@ TEST(Line, ClippedFormMatchesThePlainRule)
     });
 }
 
+/* Lines with both ends on the screen skip the clipping, and rows and
+ * columns are written as straight runs: both against the plain rule. */
+TEST(Line, OnScreenAndStraightLinesMatchThePlainRule)
+{
+    compare_rounds(5150, 3000, 20, [](lcg &g, test_screen &got, test_screen &want) {
+        const int32_t w = got.rec.width, h = got.rec.height;
+        const int32_t x0 = (int32_t)g.in(0, w - 1), y0 = (int32_t)g.in(0, h - 1);
+        int32_t x1 = (int32_t)g.in(0, w - 1), y1 = (int32_t)g.in(0, h - 1);
+        switch (g.next() % 4) {
+        case 0: y1 = y0; break;                                       /* a row, either way */
+        case 1: x1 = x0; break;                                       /* a column, either way */
+        case 2: x1 = (int32_t)random_coordinate(g, w); break;         /* one end anywhere */
+        default: break;
+        }
+        const int32_t colour = g.next() % 2 ? -(int32_t)g.in(1, 300) : (int32_t)g.in(0, 300);
+        got.rec.pos_x = x0;
+        got.rec.pos_y = y0;
+        qv_line8(got.word(), x1, y1, colour);
+        plain_line(&want.rec, x0, y0, x1, y1, colour);
+        return describe(x0, y0, x1, y1, colour);
+    });
+}
+
 TEST(Rect, OutlinePixelsEachDrawnOnce)
 {
     struct {

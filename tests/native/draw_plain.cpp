@@ -59,6 +59,43 @@ int32_t plain_ellipse(screen_rec *s, int32_t x, int32_t y, int32_t colour, int64
     return 0;
 }
 
+void plain_span_fill(screen_rec *s, int32_t x, int32_t y, int32_t colour)
+{
+    static int32_t qx[512], qy[512];
+    const int32_t w = s->width, h = s->height;
+    auto at = [&](int32_t px, int32_t py) -> uint8_t & { return s->bits[pixel_offset(w, h, px, py)]; };
+    const uint8_t target = at(x, y), f = (uint8_t)colour;
+    if (f == target)
+        return;
+    int32_t head = 0, tail = -1;
+    auto push = [&](int32_t px, int32_t py) {
+        while (px > 0 && at(px - 1, py) == target)
+            px--;
+        tail = (tail + 1) & 511;
+        qx[tail] = px;
+        qy[tail] = py;
+        return px;
+    };
+    push(x, y);
+    for (;;) {
+        const int32_t sx = qx[head], sy = qy[head];
+        int32_t r = sx;
+        at(sx, sy) = f;
+        while (r + 1 < w && at(r + 1, sy) == target)
+            at(++r, sy) = f;
+        for (int32_t ny : {sy - 1, sy + 1}) {
+            if (ny < 0 || ny >= h)
+                continue;
+            for (int32_t j = r; j >= sx; j--)
+                if (at(j, ny) == target)
+                    j = push(j, ny);
+        }
+        if (head == tail)
+            return;
+        head = (head + 1) & 511;
+    }
+}
+
 std::vector<bool> region_of(test_screen &s, int32_t x, int32_t y)
 {
     std::vector<bool> in(s.size(), false);

@@ -20,6 +20,10 @@ void plain_line(screen_rec *s, int64_t x0, int64_t y0, int64_t x1, int64_t y1, i
  * Returns the command's result for boxes within 64-bit products. */
 int32_t plain_ellipse(screen_rec *s, int32_t x, int32_t y, int32_t colour, int64_t max_steps = INT64_MAX);
 
+/* plain_span_fill: the span fill with its ring of 512 seeds, step by step
+ * as its rules give it (seeds past 511 pending overwrite older ones). */
+void plain_span_fill(screen_rec *s, int32_t x, int32_t y, int32_t colour);
+
 /* region_of: the pixels four-connected to (x, y) holding its index, by a
  * pixel-by-pixel search; one flag per byte of the screen. */
 std::vector<bool> region_of(test_screen &s, int32_t x, int32_t y);
