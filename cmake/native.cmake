@@ -30,6 +30,8 @@ endif()
 file(GLOB QV_FAKE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fake/*.cpp)
 add_library(qv_plat_fake STATIC ${QV_FAKE_SOURCES})
 target_include_directories(qv_plat_fake PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests/fake)
+# The module reset lives here and must see the library's fault injection.
+target_link_libraries(qv_plat_fake PUBLIC qv_pix8_native)
 
 enable_testing()
 if(NOT QV_BENCH)
