@@ -118,6 +118,28 @@ static int32_t nearest_wide(const uint8_t *table, const query &q)
             return i + static_cast<int32_t>(__builtin_ctz(h) >> 2);
 }
 
+/* least_of: the lane-wise least of n block minima. */
+template <int n> static inline __m128i least_of(const int16_t (*block_least)[8])
+{
+    return _mm_min_epi16(least_of<n / 2>(block_least), least_of<n / 2>(block_least + n / 2));
+}
+template <> inline __m128i least_of<1>(const int16_t (*block_least)[8])
+{
+    return _mm_load_si128(reinterpret_cast<const __m128i *>(block_least[0]));
+}
+
+/* blocks_hit: a byte for each of n block minima (n >= 2), nonzero where a
+ * lane equals least. The comparisons are packed down with saturation, which
+ * keeps a byte nonzero while any lane of its block matched. */
+template <int n> static inline __m128i blocks_hit(const int16_t (*block_least)[8], __m128i least)
+{
+    return _mm_packs_epi16(blocks_hit<n / 2>(block_least, least), blocks_hit<n / 2>(block_least + n / 2, least));
+}
+template <> inline __m128i blocks_hit<1>(const int16_t (*block_least)[8], __m128i least)
+{
+    return _mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i *>(block_least[0])), least);
+}
+
 int32_t nearest_color(const uint8_t *table, int32_t r, int32_t g, int32_t b)
 {
     r = colour_clamp(r);
@@ -129,14 +151,13 @@ int32_t nearest_color(const uint8_t *table, int32_t r, int32_t g, int32_t b)
     /* the least key of each block of sixteen entries, kept so that the
      * second step finds the block of the least key at once */
     alignas(16) int16_t block_least[16][8];
-    __m128i best = _mm_set1_epi16(32767);
     for (int k = 0; k < 16; k++) {
         const int i = 16 * k;
         const unsigned locked = locks16(i);
         const __m128i m = _mm_min_epi16(keys8(table, i, locked, q), keys8(table, i + 8, locked, q));
         _mm_store_si128(reinterpret_cast<__m128i *>(block_least[k]), m);
-        best = _mm_min_epi16(best, m);
     }
+    __m128i best = least_of<16>(block_least);
     best = _mm_min_epi16(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(1, 0, 3, 2)));
     best = _mm_min_epi16(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(2, 3, 0, 1)));
     best = _mm_min_epi16(best, _mm_shufflelo_epi16(best, _MM_SHUFFLE(2, 3, 0, 1)));
@@ -144,10 +165,9 @@ int32_t nearest_color(const uint8_t *table, int32_t r, int32_t g, int32_t b)
     best = _mm_unpacklo_epi64(best, best);
     if (_mm_cvtsi128_si32(best) == static_cast<int32_t>(0x7FFF7FFF))
         return nearest_wide(table, q);
-    int k = 0;
-    while (k < 15 && !hits16(_mm_load_si128(reinterpret_cast<const __m128i *>(block_least[k])), best))
-        k++;
-    const int i = 16 * k;
+    const unsigned misses =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(blocks_hit<16>(block_least, best), _mm_setzero_si128())));
+    const int i = 16 * static_cast<int>(__builtin_ctz(~misses));
     const unsigned locked = locks16(i);
     const unsigned h = hits16(keys8(table, i, locked, q), best) | hits16(keys8(table, i + 8, locked, q), best) << 16;
     return i + static_cast<int32_t>(__builtin_ctz(h) >> 1);
