@@ -3,21 +3,18 @@
  * The search runs in SSE2 integer arithmetic. After colour_clamp every
  * channel difference fits in 16 bits, so multiply-adds of the words
  * (blue, red) and (green, 0) of an entry give its squared distance d in 32
- * bits, four entries at a time. Each d is then lowered by 32768, or raised
- * by 2^30 when the entry is locked, which keeps every value of a locked
- * entry above 2^24 and every value in 0 ... 2^31 - 1 less 32768.
+ * bits, four entries at a time.
  *
- * The first pass packs those values to 16 bits with signed saturation, so
- * a key is exact for d up to 65534 and 32767 for every greater d and every
- * locked entry, eight keys a vector, and takes the least of them. A least
- * key below 32767 is the least distance, exactly; the lowest index that
- * has it is the entry the one-at-a-time loop keeps, since that loop
- * replaces its choice only on a strictly smaller distance, and it is found
- * from the least key of each block of sixteen entries and the keys of its
- * block computed again. When every key is 32767 the least distance is
- * 65535 or more, or every entry is locked: the search is run again on the
- * 32-bit values, with the same two steps. Nothing is kept from one search
- * to the next. */
+ * The first pass packs the distances to 16 bits with signed saturation, so
+ * a key is d itself below 32767 and 32767 for every greater d, eight keys a
+ * vector; a locked entry's key is raised to 32767. A least key below 32767
+ * is the least distance, exactly; the lowest index that has it is the
+ * entry the one-at-a-time loop keeps, since that loop replaces its choice
+ * only on a strictly smaller distance, and it is found from the least key
+ * of each block of sixteen entries and the keys kept from the first pass.
+ * When every key is 32767 the search is run again on the 32-bit distances,
+ * each lowered by 32768 or, for a locked entry, raised by 2^30, with the
+ * same two steps. Nothing is kept from one search to the next. */
 #include "nearest.h"
 
 #include <emmintrin.h>
@@ -34,7 +31,7 @@ static inline __m128i distances4(const uint8_t *e, __m128i q_blue_red, __m128i q
 {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(e));
     const __m128i br = _mm_sub_epi16(_mm_and_si128(v, _mm_set1_epi32(0x00FF00FF)), q_blue_red);
-    const __m128i g = _mm_sub_epi16(_mm_srli_epi32(_mm_slli_epi32(v, 16), 24), q_green);
+    const __m128i g = _mm_sub_epi16(_mm_and_si128(_mm_srli_epi32(v, 8), _mm_set1_epi32(0xFF)), q_green);
     return _mm_add_epi32(_mm_madd_epi16(br, br), _mm_madd_epi16(g, g));
 }
 
@@ -60,10 +57,27 @@ static inline __m128i group4(const uint8_t *table, int i, unsigned locked, const
     return _mm_add_epi32(distances4(table + 4 * i, q.blue_red, q.green), shift);
 }
 
+/* lock_top: for each pattern of eight lock bits, the key lanes to raise. */
+struct lock_rows {
+    int16_t row[256][8];
+};
+static constexpr lock_rows make_lock_rows()
+{
+    lock_rows t{};
+    for (int k = 0; k < 256; k++)
+        for (int l = 0; l < 8; l++)
+            t.row[k][l] = (k >> l) & 1 ? 0x7FFF : 0;
+    return t;
+}
+alignas(16) static constexpr lock_rows lock_top = make_lock_rows();
+
 /* keys8: the 16-bit keys of entries i ... i + 7, in order. */
 static inline __m128i keys8(const uint8_t *table, int i, unsigned locked, const query &q)
 {
-    return _mm_packs_epi32(group4(table, i, locked, q), group4(table, i + 4, locked, q));
+    const __m128i raise = _mm_load_si128(reinterpret_cast<const __m128i *>(lock_top.row[(locked >> (i & 15)) & 255]));
+    return _mm_or_si128(_mm_packs_epi32(distances4(table + 4 * i, q.blue_red, q.green),
+                                        distances4(table + 4 * i + 16, q.blue_red, q.green)),
+                        raise);
 }
 
 /* locks16: one bit per locked entry among entries i ... i + 15. */
@@ -151,11 +165,14 @@ int32_t nearest_color(const uint8_t *table, int32_t r, int32_t g, int32_t b)
     /* the least key of each block of sixteen entries, kept so that the
      * second step finds the block of the least key at once */
     alignas(16) int16_t block_least[16][8];
+    alignas(16) int16_t keys[32][8];
     for (int k = 0; k < 16; k++) {
         const int i = 16 * k;
         const unsigned locked = locks16(i);
-        const __m128i m = _mm_min_epi16(keys8(table, i, locked, q), keys8(table, i + 8, locked, q));
-        _mm_store_si128(reinterpret_cast<__m128i *>(block_least[k]), m);
+        const __m128i lo = keys8(table, i, locked, q), hi = keys8(table, i + 8, locked, q);
+        _mm_store_si128(reinterpret_cast<__m128i *>(keys[2 * k]), lo);
+        _mm_store_si128(reinterpret_cast<__m128i *>(keys[2 * k + 1]), hi);
+        _mm_store_si128(reinterpret_cast<__m128i *>(block_least[k]), _mm_min_epi16(lo, hi));
     }
     __m128i best = least_of<16>(block_least);
     best = _mm_min_epi16(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(1, 0, 3, 2)));
@@ -168,8 +185,8 @@ int32_t nearest_color(const uint8_t *table, int32_t r, int32_t g, int32_t b)
     const unsigned misses =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(blocks_hit<16>(block_least, best), _mm_setzero_si128())));
     const int i = 16 * static_cast<int>(__builtin_ctz(~misses));
-    const unsigned locked = locks16(i);
-    const unsigned h = hits16(keys8(table, i, locked, q), best) | hits16(keys8(table, i + 8, locked, q), best) << 16;
+    const unsigned h = hits16(_mm_load_si128(reinterpret_cast<const __m128i *>(keys[i / 8])), best) |
+                       hits16(_mm_load_si128(reinterpret_cast<const __m128i *>(keys[i / 8 + 1])), best) << 16;
     return i + static_cast<int32_t>(__builtin_ctz(h) >> 1);
 }
 
