@@ -93,11 +93,26 @@ static inline void column(const screen_rec *s, int64_t col, int64_t r0, int64_t 
         column_whole<xor_mode>(s, col, r0, r1, c);
 }
 
-/* divider: division by a fixed d, by the plain integer division. */
+/* divider: exact unsigned division by a fixed d. 64-bit U divides
+ * directly; 32-bit U multiplies by m = floor(2^32 / d), which gives the
+ * quotient or one less (n * m / 2^32 lies within n / 2^32 < 1 below n / d),
+ * and the remainder tells which. */
 template <typename U> struct divider {
     U d;
     explicit divider(U d_) : d(d_) {}
     U div(U n) const { return n / d; }
+};
+template <> struct divider<uint32_t> {
+    uint32_t d;
+    uint64_t m;
+    explicit divider(uint32_t d_) : d(d_), m((1ull << 32) / d_) {}
+    uint32_t div(uint32_t n) const
+    {
+        uint32_t q = (uint32_t)(((uint64_t)n * m) >> 32);
+        if (n - q * d >= d)
+            q++;
+        return q;
+    }
 };
 
 /* One call's screen, centre and colour byte. */
