@@ -18,35 +18,23 @@
  * 2^21 or more) the box is refused like a narrow one: error 3, nothing drawn. */
 #include "ellipse.h"
 
-#include <emmintrin.h>
-
 #include "../host/result.h"
 
-/* floor_sqrt: the largest r with r * r <= n. Below 2^52 the double square
- * root, corrected by a step either way, gives it at once. */
+/* floor_sqrt: the largest r with r * r <= n. A first guess of the right
+ * size from the bit length of n, then Newton steps, which from above never
+ * fall below the root and stop when they no longer shrink. */
 static uint64_t floor_sqrt(uint64_t n)
 {
-    if (n < (1ull << 52)) {
-        uint64_t q = (uint64_t)_mm_cvttsd_si32(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd((double)n)));
-        while (q * q > n)
-            q--;
-        while ((q + 1) * (q + 1) <= n)
-            q++;
-        return q;
+    if (n < 2)
+        return n;
+    const int bits = 64 - __builtin_clzll(n);
+    uint64_t r = 1ull << ((bits + 1) / 2); /* above the root */
+    for (;;) {
+        const uint64_t next = (r + n / r) / 2;
+        if (next >= r)
+            return r;
+        r = next;
     }
-    uint64_t r = 0, bit = 1ull << 62;
-    while (bit > n)
-        bit >>= 2;
-    while (bit) {
-        if (n >= r + bit) {
-            n -= r + bit;
-            r = (r >> 1) + bit;
-        } else {
-            r >>= 1;
-        }
-        bit >>= 2;
-    }
-    return r;
 }
 
 /* ceil_sqrt: the smallest r with r * r >= n. */
@@ -105,11 +93,10 @@ static inline void column(const screen_rec *s, int64_t col, int64_t r0, int64_t 
         column_whole<xor_mode>(s, col, r0, r1, c);
 }
 
-/* divider: exact unsigned division by a fixed d, by a rounded reciprocal
- * and one correction: for n below 2^32 the product n * (1 / d) in doubles
- * is off the true quotient by far less than 1, so truncating it is at most
- * one too high or too low, and the remainder tells which. 64-bit U divides
- * directly. */
+/* divider: exact unsigned division by a fixed d. 64-bit U divides
+ * directly; 32-bit U multiplies by m = floor(2^32 / d), which gives the
+ * quotient or one less (n * m / 2^32 lies within n / 2^32 < 1 below n / d),
+ * and the remainder tells which. */
 template <typename U> struct divider {
     U d;
     explicit divider(U d_) : d(d_) {}
@@ -117,17 +104,12 @@ template <typename U> struct divider {
 };
 template <> struct divider<uint32_t> {
     uint32_t d;
-    double inv;
-    explicit divider(uint32_t d_) : d(d_), inv(1.0 / d_) {}
+    uint64_t m;
+    explicit divider(uint32_t d_) : d(d_), m((1ull << 32) / d_) {}
     uint32_t div(uint32_t n) const
     {
-        /* SSE2 truncates to signed 32 bits: shift the range down by 2^31,
-         * which may round the other way, still within one */
-        uint32_t q = (uint32_t)_mm_cvttsd_si32(_mm_set_sd((double)n * inv - 2147483648.0)) + 0x80000000u;
-        const uint64_t p = (uint64_t)q * d;
-        if (p > n)
-            q--;
-        else if (n - p >= d)
+        uint32_t q = (uint32_t)(((uint64_t)n * m) >> 32);
+        if (n - q * d >= d)
             q++;
         return q;
     }
