@@ -107,11 +107,13 @@ LIMITS = {
                     "screen that does not fit the L1 cache; both libraries spend nearly all their time on "
                     "those lines (see `boxes` against `lines_640`), so the ratio is bound by the cache-line "
                     "traffic of the columns, not by the loop.",
-    "nearest colour": "SSE2 without a cached table: every search reads all 256 entries and their locks. "
-                      "Each four entries take two loads, eleven vector operations (channel split, two "
-                      "multiply-adds, the lock, the float minimum) and the lock lookup; the 32-bit plain "
-                      "loop keeps one entry per about four cycles. A cache would have to compare the 1 KiB "
-                      "table and the 256 locks at every call, which costs as much as the split it saves.",
+    "nearest colour": "Integer SSE2 without a cached table (the library uses no floating point): every "
+                      "search reads all 256 entries and their locks. Each sixteen entries take about 38 "
+                      "vector operations (channel split, multiply-adds, packing to 16-bit saturated keys, "
+                      "the lock mask, the minimum), which on this processor's pipes sets a floor of about "
+                      "150 cycles for the pass; the 32-bit plain loop keeps one entry per about four cycles. "
+                      "A cache would have to compare the 1 KiB table and the 256 locks at every call, which "
+                      "costs as much as it saves.",
     "ellipses radius 10": "Each column step of the outline takes two exact quotients (by a corrected "
                           "reciprocal) and four short column runs; a radius-10 circle is 10 steps, so the "
                           "call's set-up weighs as much as its pixels.",
