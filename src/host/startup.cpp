@@ -1,6 +1,7 @@
 /* startup.cpp: start-up on process attach, in a fixed order. */
 #include "startup.h"
 
+#include "cpu.h"
 #include "heap.h"
 #include "state.h"
 #include "../slots/trig.h"
@@ -25,6 +26,7 @@ void init_module_state(void)
 
 bool module_attach(void)
 {
+    cpu_select(cpu_detect());
     init_dialog_buffers();
     init_module_state();
     if (dlg_dir && dlg_title && dlg_filter && sin_table && cos_table && drop_offsets && drop_values && pal_lock)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "host/cpu.h"
 #include "host/heap.h"
 #include "host/result.h"
 #include "host/startup.h"
@@ -81,3 +82,14 @@ TEST(StartUp, RefusesTheLoadWhenAnyBlockCannotBeMade)
     EXPECT_TRUE(module_attach());
 }
 #endif
+
+// The dispatch point never picks a path the processor cannot run, and a
+// request below the floor still runs the SSE2 forms.
+TEST(ProcessorPaths, SelectionIsClampedToWhatTheProcessorRuns)
+{
+    const int best = cpu_detect();
+    EXPECT_EQ(cpu_select(cpu_avx2), best);
+    EXPECT_EQ(cpu_active, best);
+    EXPECT_EQ(cpu_select(-3), cpu_sse2);
+    EXPECT_EQ(cpu_select(best), best);
+}
