@@ -13,39 +13,10 @@
 #include "exports/commands.h"
 #include "peers.h"
 
-struct seg {
-    int32_t x0, y0, x1, y1;
-};
-
 static int64_t major_of(const seg &l)
 {
     const int64_t dx = llabs((int64_t)l.x1 - l.x0), dy = llabs((int64_t)l.y1 - l.y0);
     return dx > dy ? dx : dy;
-}
-
-/* random_lines: n lines with both ends on a w x h screen. */
-static std::vector<seg> random_lines(int32_t w, int32_t h, int n)
-{
-    bench_rng g(7);
-    std::vector<seg> v(n);
-    for (seg &l : v)
-        l = {g.in(0, w - 1), g.in(0, h - 1), g.in(0, w - 1), g.in(0, h - 1)};
-    return v;
-}
-
-/* far_lines: lines from x = -100 000 to 100 000 (and a diagonal or two),
- * half crossing a 640 x 480 screen, half passing above or below it. */
-static std::vector<seg> far_lines()
-{
-    bench_rng g(8);
-    std::vector<seg> v;
-    for (int i = 0; i < 8; i++) {
-        v.push_back({-100000, g.in(0, 479), 100000, g.in(0, 479)});
-        v.push_back({-100000, g.in(-900, -1), 100000, g.in(-900, -1)});
-    }
-    v.push_back({-100000, -100000, 100000, 100000});
-    v.push_back({-100000, 100000, 100000, -100000 + 1000});
-    return v;
 }
 
 /* visible_pixels: the pixels a set of lines (as one command each) leaves
@@ -117,30 +88,7 @@ BENCHMARK_CAPTURE(lines_case, lines_1920/qv, qv, random_lines(1920, 1080, 10000)
 BENCHMARK_CAPTURE(lines_case, lines_1920/allegro, allegro, random_lines(1920, 1080, 10000), 1920, 1080, false);
 BENCHMARK_CAPTURE(lines_case, lines_1920/opencv, opencv, random_lines(1920, 1080, 10000), 1920, 1080, false);
 BENCHMARK_CAPTURE(lines_case, lines_far/qv, qv, far_lines(), 640, 480, true);
-BENCHMARK_CAPTURE(lines_case, lines_far/allegro, allegro, far_lines(), 640, 480, true);
 BENCHMARK_CAPTURE(lines_case, lines_far/opencv, opencv, far_lines(), 640, 480, true);
-
-/* random_boxes: n boxes with both corners on a 640 x 480 screen. */
-static std::vector<seg> random_boxes(int n)
-{
-    bench_rng g(9);
-    std::vector<seg> v(n);
-    for (seg &b : v) {
-        b = {g.in(0, 639), g.in(0, 479), g.in(0, 639), g.in(0, 479)};
-        if (b.x0 == b.x1)
-            b.x1 = b.x0 ^ 1;
-        if (b.y0 == b.y1)
-            b.y1 = b.y0 ^ 1;
-    }
-    return v;
-}
-
-/* far_boxes: boxes with corners a hundred thousand pixels away, two of
- * them with a side across the screen, one around it. */
-static std::vector<seg> far_boxes()
-{
-    return {{-100000, -100000, 100000, 200}, {300, -100000, 100000, 100000}, {-100000, -100000, 100000, 100000}};
-}
 
 static void qv_boxes(bench_screen &s, const std::vector<seg> &v, int32_t c)
 {
@@ -183,10 +131,7 @@ BENCHMARK_CAPTURE(boxes_case, boxes_far/qv, qv, far_boxes(), true);
  * outline. */
 static void ellipse_case(benchmark::State &state, impl who, int32_t r)
 {
-    bench_rng g(10);
-    std::vector<seg> centres(200);
-    for (seg &c : centres)
-        c = {g.in(r, 639 - r), g.in(r, 479 - r), 0, 0};
+    const std::vector<seg> centres = circle_centres(r);
     auto one = [&](bench_screen &s, al_bmp *ab, int32_t cx, int32_t cy, int32_t c) {
         if (who == allegro) {
             al_ellipse(ab, cx, cy, r, r, c);
@@ -261,35 +206,7 @@ static void ellipse_far(benchmark::State &state)
 }
 BENCHMARK(ellipse_far)->Name("ellipse_far/qv");
 
-/* maze: a perfect maze of one-pixel corridors (index 1) between walls
- * (index 0) over a w x h screen, by a depth-first walk from a fixed seed. */
-static void maze(bench_screen &s)
-{
-    const int32_t w = s.rec.width, h = s.rec.height, cw = (w - 1) / 2, ch = (h - 1) / 2;
-    memset(s.rec.bits, 0, s.pixels.size());
-    std::vector<uint8_t> seen(static_cast<size_t>(cw) * ch, 0);
-    std::vector<int32_t> stack{0};
-    bench_rng g(11);
-    seen[0] = 1;
-    s.row(1)[1] = 1;
-    while (!stack.empty()) {
-        const int32_t c = stack.back(), cx = c % cw, cy = c / cw;
-        int32_t nb[4], n = 0;
-        if (cx > 0 && !seen[c - 1]) nb[n++] = c - 1;
-        if (cx + 1 < cw && !seen[c + 1]) nb[n++] = c + 1;
-        if (cy > 0 && !seen[c - cw]) nb[n++] = c - cw;
-        if (cy + 1 < ch && !seen[c + cw]) nb[n++] = c + cw;
-        if (n == 0) {
-            stack.pop_back();
-            continue;
-        }
-        const int32_t d = nb[g.next() % n], dx = d % cw, dy = d / cw;
-        seen[d] = 1;
-        s.row(1 + cy + dy)[1 + cx + dx] = 1; /* the wall between */
-        s.row(1 + 2 * dy)[1 + 2 * dx] = 1;
-        stack.push_back(d);
-    }
-}
+static void maze(bench_screen &s) { show(s, picture_maze(s.rec.width, s.rec.height)); }
 
 enum fill_kind { whole, maze_kind };
 

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "bench_data.h"
 #include "host/screen.h"
 
 struct bench_screen {
@@ -32,16 +33,11 @@ struct bench_screen {
     uint8_t *row(int32_t y) { return rec.bits + pixel_offset(rec.width, rec.height, 0, y); }
 };
 
-/* bench_rng: the small fixed-seed generator of the workloads. */
-struct bench_rng {
-    uint64_t state;
-    explicit bench_rng(uint64_t seed) : state(seed * 2654435761u + 1) {}
-    uint32_t next()
-    {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<uint32_t>(state >> 33);
-    }
-    int32_t in(int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(next() % static_cast<uint32_t>(hi - lo + 1)); }
-};
+/* show: a top-down picture of the screen's size onto the screen. */
+static inline void show(bench_screen &s, const std::vector<uint8_t> &picture)
+{
+    for (int32_t y = 0; y < s.rec.height; y++)
+        memcpy(s.row(y), picture.data() + static_cast<size_t>(y) * s.rec.width, s.rec.width);
+}
 
 #endif

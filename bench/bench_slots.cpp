@@ -14,36 +14,11 @@
 #include "slots/slots.h"
 #include "slots_plain.h"
 
-/* cartoon: flat rings, like a drawn picture: long runs of few indices. */
-static void cartoon(bench_screen &s)
-{
-    const int32_t w = s.rec.width, h = s.rec.height;
-    for (int32_t y = 0; y < h; y++)
-        for (int32_t x = 0; x < w; x++) {
-            const int32_t d = ((x - w / 2) * (x - w / 2) + (y - h / 2) * (y - h / 2)) >> 10;
-            s.row(y)[x] = static_cast<uint8_t>(d % 48);
-        }
-}
+static void cartoon(bench_screen &s) { show(s, picture_cartoon(s.rec.width, s.rec.height)); }
+static void noise(bench_screen &s) { show(s, picture_noise(s.rec.width, s.rec.height)); }
+static void sprite(bench_screen &s) { show(s, picture_sprite(s.rec.width, s.rec.height)); }
 
-static void noise(bench_screen &s)
-{
-    std::mt19937 rng(2);
-    for (auto &p : s.pixels)
-        p = static_cast<uint8_t>(rng());
-}
-
-/* sprite: a disc of colours on index 0, about a fifth of it transparent. */
-static void sprite(bench_screen &s)
-{
-    const int32_t w = s.rec.width, h = s.rec.height;
-    for (int32_t y = 0; y < h; y++)
-        for (int32_t x = 0; x < w; x++) {
-            const int32_t dx = 2 * x - w, dy = 2 * y - h;
-            s.row(y)[x] = dx * dx + dy * dy < w * h ? static_cast<uint8_t>(1 + (x ^ y) % 200) : 0;
-        }
-}
-
-enum impl { qv, plain, allegro, sdl, sdl_rle };
+enum impl { qv, plain, allegro, sdl, sdl_rle, allegro_draw, allegro_rle, allegro_pivot };
 
 /* peer_pair: a source and a destination of the peer an implementation
  * names, the source holding src's pixels; none for this library's own. */
@@ -53,7 +28,7 @@ struct peer_pair {
     peer_pair(impl who, bench_screen &src, int32_t dw, int32_t dh)
     {
         const int32_t w = src.rec.width, h = src.rec.height;
-        if (who == allegro) {
+        if (who == allegro || who == allegro_draw || who == allegro_rle || who == allegro_pivot) {
             asrc = al_create(w, h);
             adst = al_create(dw, dh);
             for (int32_t y = 0; y < h; y++)
@@ -136,17 +111,8 @@ static void sprite_case(benchmark::State &state, impl who, int32_t side, bool ke
 {
     bench_screen spr(side, side), s(640, 480);
     sprite(spr);
-    bench_rng g(12);
-    std::vector<std::pair<int32_t, int32_t>> at(64);
-    int64_t items = 0;
-    for (size_t k = 0; k < at.size(); k++) {
-        const bool off = k % 4 == 0;
-        at[k] = off ? std::make_pair(g.in(-side / 2, 640 - side / 2), k % 8 ? -side / 3 : 480 - side / 2)
-                    : std::make_pair(g.in(0, 640 - side), g.in(0, 480 - side));
-        const int32_t x0 = std::max(at[k].first, 0), x1 = std::min(at[k].first + side, 640);
-        const int32_t y0 = std::max(at[k].second, 0), y1 = std::min(at[k].second + side, 480);
-        items += static_cast<int64_t>(x1 - x0) * (y1 - y0);
-    }
+    const std::vector<std::pair<int32_t, int32_t>> at = sprite_places(side);
+    const int64_t items = sprite_visible(side);
     qv_gmode8(keyed ? 0 : -1, 0, 0, 0);
     qv_gkeep8(spr.word(), 2, 0, 0);
     std::vector<uint8_t> slot(spr.pixels);
@@ -155,6 +121,7 @@ static void sprite_case(benchmark::State &state, impl who, int32_t side, bool ke
         sd_key(peer.ssrc, keyed ? 0 : -1, who == sdl_rle);
         sd_blit(peer.ssrc, peer.sdst, 0, 0); /* SDL encodes its RLE form at the first blit */
     }
+    al_rle *rle = who == allegro_rle ? al_rle_make(peer.asrc) : nullptr; /* encoded once, beforehand */
     for (auto _ : state) {
         for (auto &p : at) {
             switch (who) {
@@ -174,12 +141,16 @@ static void sprite_case(benchmark::State &state, impl who, int32_t side, bool ke
                 else
                     al_blit(peer.asrc, peer.adst, p.first, p.second);
                 break;
+            case allegro_draw: al_draw_sprite(peer.adst, peer.asrc, p.first, p.second); break;
+            case allegro_rle: al_rle_draw(peer.adst, rle, p.first, p.second); break;
             default: sd_blit(peer.ssrc, peer.sdst, p.first, p.second); break;
             }
         }
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * items);
+    if (rle)
+        al_rle_free(rle);
 }
 BENCHMARK_CAPTURE(sprite_case, sprite_256/qv, qv, 256, false);
 BENCHMARK_CAPTURE(sprite_case, sprite_256/allegro, allegro, 256, false);
@@ -192,11 +163,15 @@ BENCHMARK_CAPTURE(sprite_case, sprite_key_256/plain, plain, 256, true);
 BENCHMARK_CAPTURE(sprite_case, sprite_key_256/allegro, allegro, 256, true);
 BENCHMARK_CAPTURE(sprite_case, sprite_key_256/sdl, sdl, 256, true);
 BENCHMARK_CAPTURE(sprite_case, sprite_key_256/sdl_rle, sdl_rle, 256, true);
+BENCHMARK_CAPTURE(sprite_case, sprite_key_256/allegro_draw, allegro_draw, 256, true);
+BENCHMARK_CAPTURE(sprite_case, sprite_key_256/allegro_rle, allegro_rle, 256, true);
 BENCHMARK_CAPTURE(sprite_case, sprite_key_32/qv, qv, 32, true);
 BENCHMARK_CAPTURE(sprite_case, sprite_key_32/plain, plain, 32, true);
 BENCHMARK_CAPTURE(sprite_case, sprite_key_32/allegro, allegro, 32, true);
 BENCHMARK_CAPTURE(sprite_case, sprite_key_32/sdl, sdl, 32, true);
 BENCHMARK_CAPTURE(sprite_case, sprite_key_32/sdl_rle, sdl_rle, 32, true);
+BENCHMARK_CAPTURE(sprite_case, sprite_key_32/allegro_draw, allegro_draw, 32, true);
+BENCHMARK_CAPTURE(sprite_case, sprite_key_32/allegro_rle, allegro_rle, 32, true);
 
 /* rotate_case: a side x side sprite turned about its middle by `a` of 1024
  * steps a turn (105: about 37 degrees; 256: a quarter turn), wholly on a
@@ -217,6 +192,9 @@ static void rotate_case(benchmark::State &state, impl who, int32_t side, int32_t
         switch (who) {
         case qv: benchmark::DoNotOptimize(qv_grot8(s.word(), a, 0, 0)); break;
         case plain: plain_rotate(s.rec, slot, side, side, side / 2, side / 2, radius, a, true, 0); break;
+        case allegro_pivot:
+            al_pivot_sprite(peer.adst, peer.asrc, 320, 240, side / 2, side / 2, a * 360.0 / 1024.0);
+            break;
         default: al_rotate_sprite(peer.adst, peer.asrc, 320 - side / 2, 240 - side / 2, a * 360.0 / 1024.0); break;
         }
         benchmark::ClobberMemory();
@@ -226,13 +204,17 @@ static void rotate_case(benchmark::State &state, impl who, int32_t side, int32_t
 BENCHMARK_CAPTURE(rotate_case, rotate_64/qv, qv, 64, 105);
 BENCHMARK_CAPTURE(rotate_case, rotate_64/plain, plain, 64, 105);
 BENCHMARK_CAPTURE(rotate_case, rotate_64/allegro, allegro, 64, 105);
+BENCHMARK_CAPTURE(rotate_case, rotate_64/allegro_pivot, allegro_pivot, 64, 105);
 BENCHMARK_CAPTURE(rotate_case, rotate_256/qv, qv, 256, 105);
 BENCHMARK_CAPTURE(rotate_case, rotate_256/plain, plain, 256, 105);
 BENCHMARK_CAPTURE(rotate_case, rotate_256/allegro, allegro, 256, 105);
+BENCHMARK_CAPTURE(rotate_case, rotate_256/allegro_pivot, allegro_pivot, 256, 105);
 BENCHMARK_CAPTURE(rotate_case, rotate_q64/qv, qv, 64, 256);
 BENCHMARK_CAPTURE(rotate_case, rotate_q64/allegro, allegro, 64, 256);
+BENCHMARK_CAPTURE(rotate_case, rotate_q64/allegro_pivot, allegro_pivot, 64, 256);
 BENCHMARK_CAPTURE(rotate_case, rotate_q256/qv, qv, 256, 256);
 BENCHMARK_CAPTURE(rotate_case, rotate_q256/allegro, allegro, 256, 256);
+BENCHMARK_CAPTURE(rotate_case, rotate_q256/allegro_pivot, allegro_pivot, 256, 256);
 
 /* pack_case: a whole-screen slot compressed (or decompressed), the other
  * direction between rounds outside the timing; items are plain bytes. */

@@ -39,6 +39,11 @@ void al_rotate_sprite(al_bmp *dst, al_bmp *spr, int x, int y, double degrees)
 {
     rotate_sprite(dst->b, spr->b, x, y, ftofix(degrees * 256.0 / 360.0));
 }
+void al_pivot_sprite(al_bmp *dst, al_bmp *spr, int x, int y, int cx, int cy, double degrees)
+{
+    pivot_sprite(dst->b, spr->b, x, y, cx, cy, ftofix(degrees * 256.0 / 360.0));
+}
+void al_draw_sprite(al_bmp *dst, al_bmp *spr, int x, int y) { draw_sprite(dst->b, spr->b, x, y); }
 void al_palette_from(const uint8_t *table)
 {
     for (int i = 0; i < 256; i++) {

@@ -20,6 +20,9 @@ void al_floodfill(al_bmp *b, int x, int y, int c);
 void al_blit(al_bmp *src, al_bmp *dst, int dx, int dy);
 void al_masked_blit(al_bmp *src, al_bmp *dst, int dx, int dy); /* index 0 transparent */
 void al_rotate_sprite(al_bmp *dst, al_bmp *spr, int x, int y, double degrees);
+/* pivot_sprite: the sprite's point (cx, cy) onto (x, y), turned about it */
+void al_pivot_sprite(al_bmp *dst, al_bmp *spr, int x, int y, int cx, int cy, double degrees);
+void al_draw_sprite(al_bmp *dst, al_bmp *spr, int x, int y); /* index 0 transparent */
 /* bestfit over a palette of 6-bit components taken from an 8-bit table
  * (blue, green, red, unused per entry) */
 void al_palette_from(const uint8_t *table);

@@ -69,3 +69,14 @@ add_custom_target(dist
           ${CMAKE_COMMAND} -E tar cf ${QV_DIST_NAME}.zip --format=zip ${QV_DIST_NAME}
   DEPENDS qv_pix8
   COMMENT "build/dist/${QV_DIST_NAME}.zip")
+
+# The bench host: times the DLL through its exports beside copies of the
+# same bytes and the plain forms of the tests; built by `make bench` only.
+file(GLOB QV_BENCH_WIN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/win/*.cpp)
+add_executable(qv_bench_win EXCLUDE_FROM_ALL ${QV_BENCH_WIN_SOURCES}
+  ${CMAKE_SOURCE_DIR}/tests/native/draw_plain.cpp ${CMAKE_SOURCE_DIR}/tests/native/palette_plain.cpp
+  ${CMAKE_SOURCE_DIR}/tests/native/slots_plain.cpp ${CMAKE_SOURCE_DIR}/src/slots/trig.cpp)
+set_target_properties(qv_bench_win PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+target_include_directories(qv_bench_win PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests/native
+  ${CMAKE_SOURCE_DIR}/bench)
+qv_win_host(qv_bench_win)

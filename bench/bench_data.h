@@ -1,0 +1,182 @@
+/* bench_data.h: the pictures, positions and shapes of the workloads, shared
+ * by the native benchmarks (the peers) and the Windows bench host (the DLL),
+ * so that a ratio of the two sets the same job side by side. Pictures are
+ * top-down: row y is bytes y * w ... y * w + w - 1. */
+#ifndef QV_BENCH_DATA_H
+#define QV_BENCH_DATA_H
+
+#include <stdint.h>
+#include <string.h>
+
+#include <random>
+#include <utility>
+#include <vector>
+
+/* bench_rng: the small fixed-seed generator of the workloads. */
+struct bench_rng {
+    uint64_t state;
+    explicit bench_rng(uint64_t seed) : state(seed * 2654435761u + 1) {}
+    uint32_t next()
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(state >> 33);
+    }
+    int32_t in(int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(next() % static_cast<uint32_t>(hi - lo + 1)); }
+};
+
+struct seg {
+    int32_t x0, y0, x1, y1;
+};
+
+/* picture_cartoon: flat rings, like a drawn picture: long runs of few indices. */
+static inline std::vector<uint8_t> picture_cartoon(int32_t w, int32_t h)
+{
+    std::vector<uint8_t> p(static_cast<size_t>(w) * h);
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++) {
+            const int32_t d = ((x - w / 2) * (x - w / 2) + (y - h / 2) * (y - h / 2)) >> 10;
+            p[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(d % 48);
+        }
+    return p;
+}
+
+static inline std::vector<uint8_t> picture_noise(int32_t w, int32_t h)
+{
+    std::vector<uint8_t> p(static_cast<size_t>(w) * h);
+    std::mt19937 rng(2);
+    for (auto &v : p)
+        v = static_cast<uint8_t>(rng());
+    return p;
+}
+
+/* picture_sprite: a disc of colours on index 0, about a fifth of it
+ * transparent. */
+static inline std::vector<uint8_t> picture_sprite(int32_t w, int32_t h)
+{
+    std::vector<uint8_t> p(static_cast<size_t>(w) * h);
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++) {
+            const int64_t dx = 2 * x - w, dy = 2 * y - h;
+            p[static_cast<size_t>(y) * w + x] =
+                dx * dx + dy * dy < static_cast<int64_t>(w) * h ? static_cast<uint8_t>(1 + (x ^ y) % 200) : 0;
+        }
+    return p;
+}
+
+/* picture_maze: a perfect maze of one-pixel corridors (index 1) between
+ * walls (index 0), by a depth-first walk from a fixed seed; (1, 1) is in it. */
+static inline std::vector<uint8_t> picture_maze(int32_t w, int32_t h)
+{
+    const int32_t cw = (w - 1) / 2, ch = (h - 1) / 2;
+    std::vector<uint8_t> p(static_cast<size_t>(w) * h, 0);
+    auto at = [&](int32_t x, int32_t y) -> uint8_t & { return p[static_cast<size_t>(y) * w + x]; };
+    std::vector<uint8_t> seen(static_cast<size_t>(cw) * ch, 0);
+    std::vector<int32_t> stack{0};
+    bench_rng g(11);
+    seen[0] = 1;
+    at(1, 1) = 1;
+    while (!stack.empty()) {
+        const int32_t c = stack.back(), cx = c % cw, cy = c / cw;
+        int32_t nb[4], n = 0;
+        if (cx > 0 && !seen[c - 1]) nb[n++] = c - 1;
+        if (cx + 1 < cw && !seen[c + 1]) nb[n++] = c + 1;
+        if (cy > 0 && !seen[c - cw]) nb[n++] = c - cw;
+        if (cy + 1 < ch && !seen[c + cw]) nb[n++] = c + cw;
+        if (n == 0) {
+            stack.pop_back();
+            continue;
+        }
+        const int32_t d = nb[g.next() % n], dx = d % cw, dy = d / cw;
+        seen[d] = 1;
+        at(1 + cx + dx, 1 + cy + dy) = 1; /* the wall between */
+        at(1 + 2 * dx, 1 + 2 * dy) = 1;
+        stack.push_back(d);
+    }
+    return p;
+}
+
+/* sprite_places: 64 top-left corners of a side x side sprite over a 640 x
+ * 480 screen, a quarter of them partly off it. */
+static inline std::vector<std::pair<int32_t, int32_t>> sprite_places(int32_t side)
+{
+    bench_rng g(12);
+    std::vector<std::pair<int32_t, int32_t>> at(64);
+    for (size_t k = 0; k < at.size(); k++) {
+        const bool off = k % 4 == 0;
+        at[k] = off ? std::make_pair(g.in(-side / 2, 640 - side / 2), k % 8 ? -side / 3 : 480 - side / 2)
+                    : std::make_pair(g.in(0, 640 - side), g.in(0, 480 - side));
+    }
+    return at;
+}
+
+/* sprite_visible: the sprite pixels those places put on the screen. */
+static inline int64_t sprite_visible(int32_t side)
+{
+    int64_t items = 0;
+    for (const auto &p : sprite_places(side)) {
+        const int32_t x0 = p.first < 0 ? 0 : p.first, x1 = p.first + side > 640 ? 640 : p.first + side;
+        const int32_t y0 = p.second < 0 ? 0 : p.second, y1 = p.second + side > 480 ? 480 : p.second + side;
+        items += static_cast<int64_t>(x1 - x0) * (y1 - y0);
+    }
+    return items;
+}
+
+/* random_lines: n lines with both ends on a w x h screen. */
+static inline std::vector<seg> random_lines(int32_t w, int32_t h, int n)
+{
+    bench_rng g(7);
+    std::vector<seg> v(n);
+    for (seg &l : v)
+        l = {g.in(0, w - 1), g.in(0, h - 1), g.in(0, w - 1), g.in(0, h - 1)};
+    return v;
+}
+
+/* far_lines: lines with ends a million pixels away, half crossing a 640 x
+ * 480 screen, half passing above it, and two diagonals. */
+static inline std::vector<seg> far_lines()
+{
+    bench_rng g(8);
+    std::vector<seg> v;
+    for (int i = 0; i < 8; i++) {
+        v.push_back({-1000000, g.in(0, 479), 1000000, g.in(0, 479)});
+        v.push_back({-1000000, g.in(-900, -1), 1000000, g.in(-900, -1)});
+    }
+    v.push_back({-1000000, -1000000, 1000000, 1000000});
+    v.push_back({-1000000, 1000000, 1000000, -1000000 + 1000});
+    return v;
+}
+
+/* random_boxes: n boxes with both corners on a 640 x 480 screen. */
+static inline std::vector<seg> random_boxes(int n)
+{
+    bench_rng g(9);
+    std::vector<seg> v(n);
+    for (seg &b : v) {
+        b = {g.in(0, 639), g.in(0, 479), g.in(0, 639), g.in(0, 479)};
+        if (b.x0 == b.x1)
+            b.x1 = b.x0 ^ 1;
+        if (b.y0 == b.y1)
+            b.y1 = b.y0 ^ 1;
+    }
+    return v;
+}
+
+/* far_boxes: boxes with corners a million pixels away: one with its
+ * bottom side across the screen, one with its left side down it, one
+ * around it (nothing visible). */
+static inline std::vector<seg> far_boxes()
+{
+    return {{-1000000, -1000000, 1000000, 200}, {300, -1000000, 1000000, 1000000}, {-1000000, -1000000, 1000000, 1000000}};
+}
+
+/* circle_centres: 200 centres of circles of radius r wholly on 640 x 480. */
+static inline std::vector<seg> circle_centres(int32_t r)
+{
+    bench_rng g(10);
+    std::vector<seg> c(200);
+    for (seg &p : c)
+        p = {g.in(r, 639 - r), g.in(r, 479 - r), 0, 0};
+    return c;
+}
+
+#endif

@@ -1,0 +1,69 @@
+/* host.h: the Windows bench host's view of the DLL and of its screens.
+ *
+ * The DLL is loaded by path and every command is called through its
+ * decorated export, as a host program calls it. Screens are host records
+ * with their own pixels and colour table; the plain forms of the tests
+ * work on the same records. */
+#ifndef QV_BENCH_WIN_HOST_H
+#define QV_BENCH_WIN_HOST_H
+
+#include <stdint.h>
+#include <string.h>
+
+#include <vector>
+
+#include "host/screen.h"
+
+typedef int32_t(__stdcall *qv_cmd)(int32_t, int32_t, int32_t, int32_t);
+
+struct qv_api {
+    qv_cmd circle8, clrdgr, cpset8, drop8_updat, fill8, gdecode8, gencode8, gfree8, gkeep8, gmode8, grot8, grtn8,
+        line8, pallock, pdrop8, pget8, pset8, rotset8, seek_resid, soquare8;
+};
+extern qv_api qv;
+
+/* load_qv: LoadLibrary of the path and every command above by its
+ * decorated name; false (with a message) when one is missing. */
+bool load_qv(const char *path);
+
+struct host_screen {
+    screen_rec rec;
+    std::vector<uint8_t> px;
+    uint8_t table[1024];
+
+    host_screen(int32_t w, int32_t h) : px(static_cast<size_t>(w) * h)
+    {
+        memset(&rec, 0, sizeof rec);
+        memset(table, 0, sizeof table);
+        rec.width = w;
+        rec.height = h;
+        rec.pal_mode = 1;
+        rec.bits = px.data();
+        rec.pal_table = table;
+    }
+    host_screen(const host_screen &) = delete;
+    host_screen &operator=(const host_screen &) = delete;
+    int32_t word() { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(&rec)); }
+    uint8_t *row(int32_t y) { return rec.bits + pixel_offset(rec.width, rec.height, 0, y); }
+};
+
+/* show: a top-down picture of the screen's size onto the screen. */
+void show(host_screen &s, const std::vector<uint8_t> &picture);
+/* lit: the pixels of the screen that are not index 0. */
+int64_t lit(host_screen &s);
+/* locks_set: entry i locked with locks[i] (through the export), and the
+ * host's own copy kept for the plain forms. */
+void locks_set(int i, uint8_t value);
+extern uint8_t host_locks[256];
+
+/* The workload groups, each recording its rows. */
+void run_copies();
+void run_slots();
+void run_draw();
+void run_palette();
+void run_scaling();
+
+/* plain_tables_ready: the sine and cosine tables the plain rotation reads. */
+bool plain_tables_ready();
+
+#endif
