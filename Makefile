@@ -2,11 +2,14 @@
 # Each target installs what it is missing first (scripts/setup.sh).
 JOBS ?= $(shell nproc)
 B := build
-# make bench: repetitions of every benchmark, seconds per repetition, and a
-# regular expression to run part of them
-BENCH_REPS ?= 7
-BENCH_MIN_TIME ?= 0.05
-BENCH_FILTER ?= .
+# make bench: rounds (each the native peers, then the DLL under Wine),
+# samples per row, the least length of one timed batch of the Windows host
+# in milliseconds, and the native benchmarks that run (the peers; the
+# native builds of the library's own rows stay for profiling with perf)
+BENCH_ROUNDS ?= 3
+BENCH_SAMPLES ?= 7
+BENCH_MIN_MS ?= 2
+BENCH_PEERS ?= /(allegro|sdl|opencv)
 # the system interpreter, which Debian's python3-matplotlib serves
 BENCH_PYTHON ?= /usr/bin/python3
 
@@ -46,14 +49,13 @@ demo: dll
 	@mkdir -p $(B)/demo
 	@bash scripts/demo.sh $(CURDIR)/$(B)
 
-bench:
+bench: dll
 	@bash scripts/setup.sh bench
 	@cmake -S . -B $(B)/bench -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i686.cmake -DCMAKE_BUILD_TYPE=Release -DQV_SANITIZE=OFF -DQV_BENCH=ON >/dev/null
 	@cmake --build $(B)/bench -j $(JOBS)
-	@$(B)/bench/qv_bench --benchmark_repetitions=$(BENCH_REPS) --benchmark_min_time=$(BENCH_MIN_TIME) \
-	  --benchmark_report_aggregates_only=true --benchmark_filter='$(BENCH_FILTER)' \
-	  --benchmark_out=$(B)/bench/results.json --benchmark_out_format=json
-	@$(BENCH_PYTHON) scripts/bench_report.py $(B)/bench/results.json docs
+	@cmake --build $(B)/win32 --target qv_bench_win -j $(JOBS)
+	@bash scripts/with-xvfb.sh bash scripts/bench-run.sh $(CURDIR)/$(B) $(BENCH_ROUNDS) $(BENCH_SAMPLES) $(BENCH_MIN_MS) '$(BENCH_PEERS)'
+	@$(BENCH_PYTHON) scripts/bench_report.py $(B)/bench/rounds docs
 
 dist: dll
 	@cmake --build $(B)/win32 --target dist

@@ -131,15 +131,15 @@ static inline std::vector<seg> random_lines(int32_t w, int32_t h, int n)
     return v;
 }
 
-/* far_lines: lines with ends a million pixels away, half crossing a 640 x
- * 480 screen, half passing above it, and two diagonals. */
+/* far_lines: lines with ends a million pixels away, each crossing a 640 x
+ * 480 screen: eight across it, eight down it, and two diagonals. */
 static inline std::vector<seg> far_lines()
 {
     bench_rng g(8);
     std::vector<seg> v;
     for (int i = 0; i < 8; i++) {
         v.push_back({-1000000, g.in(0, 479), 1000000, g.in(0, 479)});
-        v.push_back({-1000000, g.in(-900, -1), 1000000, g.in(-900, -1)});
+        v.push_back({g.in(0, 639), -1000000, g.in(0, 639), 1000000});
     }
     v.push_back({-1000000, -1000000, 1000000, 1000000});
     v.push_back({-1000000, 1000000, 1000000, -1000000 + 1000});

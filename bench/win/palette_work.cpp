@@ -60,14 +60,19 @@ static void nearest_rows()
             host_screen s(1, 1);
             std::mt19937 rng(1);
             random_palette(s, rng, true);
-            uint32_t q = 0, step = 0;
+            uint32_t q = 0, step = 0, turned = 0;
             volatile int sink = 0;
             measure(names[change][k], 64, [&] {
                 for (int i = 0; i < 64; i++) {
                     if (change) {
+                        /* the lock turned last time turns back, so the
+                         * palette keeps about one entry in sixteen locked */
                         const uint32_t e = (step * 37) & 255, l = (step * 91 + 7) & 255, v = step * 2654435761u;
                         memcpy(s.table + 4 * e, &v, 4);
+                        if (step)
+                            locks_set(turned, host_locks[turned] ^ 1);
                         locks_set(l, host_locks[l] ^ 1);
+                        turned = l;
                         step++;
                     }
                     sink = search(static_cast<search_kind>(k), s, q & 255, (q >> 8) & 255, (q >> 16) & 255);
