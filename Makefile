@@ -10,6 +10,9 @@ BENCH_ROUNDS ?= 3
 BENCH_SAMPLES ?= 7
 BENCH_MIN_MS ?= 2
 BENCH_PEERS ?= /(allegro|sdl|opencv)
+# BENCH_SAVE_BASELINE=1: this run's medians become docs/bench_baseline.json,
+# the yardstick later runs are held to
+BENCH_SAVE_BASELINE ?= 0
 # the system interpreter, which Debian's python3-matplotlib serves
 BENCH_PYTHON ?= /usr/bin/python3
 
@@ -55,7 +58,7 @@ bench: dll
 	@cmake --build $(B)/bench -j $(JOBS)
 	@cmake --build $(B)/win32 --target qv_bench_win -j $(JOBS)
 	@bash scripts/with-xvfb.sh bash scripts/bench-run.sh $(CURDIR)/$(B) $(BENCH_ROUNDS) $(BENCH_SAMPLES) $(BENCH_MIN_MS) '$(BENCH_PEERS)'
-	@$(BENCH_PYTHON) scripts/bench_report.py $(B)/bench/rounds docs
+	@$(BENCH_PYTHON) scripts/bench_report.py $(B)/bench/rounds docs $(if $(filter 1,$(BENCH_SAVE_BASELINE)),--save-baseline)
 
 dist: dll
 	@cmake --build $(B)/win32 --target dist

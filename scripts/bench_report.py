@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""bench_report.py ROUNDS_DIR DOCS_DIR: docs/performance.md, performance.png
-and scaling.png from the rounds of one `make bench`.
+"""bench_report.py ROUNDS_DIR DOCS_DIR [--save-baseline]: docs/performance.md,
+performance.png and scaling.png from the rounds of one `make bench`; with
+--save-baseline the DLL's medians also become docs/bench_baseline.json, the
+yardstick later runs are held to (no row more than 10 % slower).
 
 Each round holds win_N.json (the Windows bench host: the DLL through its
 exports, the copies and the plain forms, one process) and native_N.json
@@ -141,7 +143,29 @@ LIMITS = {
                            "cache lines.",
     "rotated 256x256, quarter turn": "A quarter turn reads one slot column per screen row: unless it is "
                                      "tiled, every sample is in a different cache line of the 64 KiB slot.",
+    "10 000 lines 640x480": "Each pixel is one store, an add and a compare-and-branch on the minor "
+                            "step's remainder, which random slopes make unpredictable. The same kernel meets the "
+                            "target on 1920 x 1080, and this row moved with the shared machine's load (the "
+                            "native build gave 400 and 640 M pixels/s in two runs minutes apart); this "
+                            "virtual machine offers no hardware counters to part the branch misses from the "
+                            "per-line set-up.",
+    "lines far off the screen": "Each line first finds its visible part by dividing in 64 bits (ends a "
+                                "million pixels out); the cut lines skip that, and a crossing line has only "
+                                "about 500 visible pixels to spread it over.",
+    "ellipses far off the screen": "The visible part of each outline is walked column by column, each step "
+                                   "with its quotients in 64-bit arithmetic (the products pass 2^32), for one "
+                                   "or two pixels drawn; the flat ellipse draws one or two pixels a column "
+                                   "across the whole screen.",
+    "fill a whole 640x480 screen": "Per row the fill writes 640 bytes and reads the rows above and below; "
+                                   "what remains is the per-run seed handling of 480 rows, about a tenth of "
+                                   "the pixels' cost at 1920 x 1080, where the target is met.",
 }
+
+# Read when a compression floor is missed.
+FLOOR_LIMIT = ("The nibble form branches on its map: on noise about 60 % of the map bytes are 0 and the rest "
+               "mixed at random, so both directions mispredict about every other group of four bytes. The "
+               "commands also allocate the new form and free the old one at every call; at 1920 x 1080 the "
+               "blocks (2 MiB) are past the allocator's reuse, so each call faults fresh pages in as well.")
 
 # Hand-written explanations of a scaling curve that bends upward, by series.
 SCALING_NOTES = {
@@ -351,7 +375,9 @@ def bends(pts):
 
 
 def main():
-    folder, docs = sys.argv[1], sys.argv[2]
+    args = [a for a in sys.argv[1:] if a != "--save-baseline"]
+    save_baseline = "--save-baseline" in sys.argv[1:]
+    folder, docs = args[0], args[1]
     rounds, win_ctx, native_ctx, series = load_rounds(folder)
     if not rounds:
         sys.exit(f"bench_report: no rounds in {folder}")
@@ -423,10 +449,12 @@ def main():
     ratio_chart(rows, os.path.join(docs, "performance.png"))
     scaling_chart(curves, os.path.join(docs, "scaling.png"))
 
+    medians = {}
     every = ["| row | time per item, median (lowest … highest round) | items per second |", "|---|---|---|"]
     for name in sorted(set().union(*rounds)):
         vals = [ns[name] for ns in rounds if name in ns]
         m, lo, hi = spread(vals)
+        medians[name] = m
         every.append(f"| {name} | {fmt_ns(m)} ({fmt_ns(lo)} … {fmt_ns(hi)}) | {fmt_rate(m)} |")
 
     met = sum(1 for r in rows if r["target"] is not None and r["median"] >= r["target"])
@@ -451,9 +479,28 @@ def main():
         out += ["", "## Compression rates (plain pixel bytes per second, allocations included)", "",
                 "| workload | the DLL (lowest … highest round) | floor | met |", "|---|---|---|---|"] + floor_rows
         if floor_missed:
-            out += ["", "Missed floors:", ""] + floor_missed
+            out += ["", "Missed floors:", ""] + floor_missed + ["", FLOOR_LIMIT]
     out += ["", "## How the cost grows with the work", "", "![scaling](scaling.png)", ""]
     out += curve_notes if curve_notes else ["No curve bends upward in this run."]
+    baseline_path = os.path.join(docs, "bench_baseline.json")
+    if save_baseline:
+        with open(baseline_path, "w") as f:
+            json.dump({"about": "medians per item of the DLL's rows, the yardstick of later runs",
+                       "rows": {k: round(v, 6) for k, v in sorted(medians.items()) if k.endswith("/qv")}},
+                      f, indent=0, sort_keys=True)
+            f.write("\n")
+    elif os.path.exists(baseline_path):
+        with open(baseline_path) as f:
+            base = json.load(f)["rows"]
+        slower = [(k, medians[k] / base[k]) for k in sorted(base) if k in medians and medians[k] > 1.1 * base[k]]
+        out += ["", "## Against the baseline", "",
+                f"`docs/bench_baseline.json` holds the DLL's medians of an earlier run on this kind of machine; "
+                f"{len([k for k in base if k in medians])} of its rows ran again."]
+        if slower:
+            out += ["Rows more than 10 % slower than it:", "", "| row | time against the baseline |", "|---|---|"]
+            out += [f"| {k} | {r:.2f} x |" for k, r in slower]
+        else:
+            out += ["No row is more than 10 % slower than it."]
     out += ["", "## Every row", ""] + every
     with open(os.path.join(docs, "performance.md"), "w") as f:
         f.write("\n".join(out) + "\n")

@@ -2,7 +2,7 @@
  * the yardstick of keeping and drawing back: the CRT's memcpy, rep movsb
  * and a plain SSE2 loop; and memset. Items are bytes. */
 #include <emmintrin.h>
-#include <stdlib.h>
+#include <stdio.h>
 
 #include "host.h"
 #include "timing.h"
