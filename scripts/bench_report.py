@@ -134,6 +134,16 @@ LIMITS = {
                       "mask and the minimum, about 38 vector operations per sixteen entries.",
     "nearest colour, palette and locks changing": "As the fixed palette, plus the check that the colour "
                                                   "table and the locks are those the search last saw.",
+    "transparent 256x256 vs SDL2 RLE": "The keyed draw-back reads each slot row and the screen row under it "
+                                       "and writes back a select, a vector of pixels at a time; SDL's RLE form "
+                                       "holds only the opaque runs, copied whole, and never reads the "
+                                       "destination, so its floor is the opaque bytes alone. Watch the "
+                                       "spread: within a round the samples of this row agree within a few "
+                                       "per cent, between rounds its time has moved by up to two times.",
+    "transparent 32x32 vs draw_sprite": "A 32-pixel row is two 16-byte selects, so the call (the export, the "
+                                        "slot's checks, the clip of the 64 places) weighs on every row; see "
+                                        "the draw-back series in the scaling chart, which halves its cost per "
+                                        "pixel from 32 x 32 to 256 x 256.",
     "box outlines": "The two vertical sides write one byte per row, each in a different cache line; both "
                     "libraries spend most of their time there, so the ratio is bound by the cache-line "
                     "traffic of the columns.",
