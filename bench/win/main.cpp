@@ -85,11 +85,14 @@ int main(int argc, char **argv)
     }
     if (!load_qv(argv[1]) || !plain_tables_ready())
         return 2;
-    run_copies();
-    run_slots();
-    run_draw();
-    run_palette();
-    run_scaling();
+    for (int pass = 1; pass <= opts.samples; pass++) {
+        fprintf(stderr, "pass %d of %d\n", pass, opts.samples);
+        run_copies();
+        run_slots();
+        run_draw();
+        run_palette();
+        run_scaling();
+    }
     write_json(stdout, cpu_context().c_str());
     return 0;
 }

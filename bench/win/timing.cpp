@@ -35,19 +35,29 @@ struct row {
     double items;
     int64_t batch, size;
     std::vector<double> ns;
-    double median;
 };
 static std::vector<row> rows;
 
-void record(const char *name, double items, int64_t batch, const std::vector<double> &ns_per_item, const char *series,
-            int64_t size)
+void record(const char *name, double items, int64_t batch, double ns_per_item, const char *series, int64_t size)
 {
-    std::vector<double> s(ns_per_item);
+    row *r = nullptr;
+    for (row &e : rows)
+        if (e.name == name)
+            r = &e;
+    if (!r) {
+        rows.push_back({name, series ? series : "", items, batch, size, {}});
+        r = &rows.back();
+    }
+    r->batch = batch;
+    r->ns.push_back(ns_per_item);
+    fprintf(stderr, "%-32s %12.4f ns/item  (%lld calls a sample)\n", name, ns_per_item, (long long)batch);
+}
+
+static double median_of(std::vector<double> s)
+{
     std::sort(s.begin(), s.end());
     const size_t n = s.size();
-    const double median = n % 2 ? s[n / 2] : (s[n / 2 - 1] + s[n / 2]) / 2;
-    rows.push_back({name, series ? series : "", items, batch, size, ns_per_item, median});
-    fprintf(stderr, "%-32s %12.4f ns/item  (%lld calls a sample)\n", name, median, (long long)batch);
+    return n % 2 ? s[n / 2] : (s[n / 2 - 1] + s[n / 2]) / 2;
 }
 
 void write_json(FILE *f, const char *context_json)
@@ -56,7 +66,7 @@ void write_json(FILE *f, const char *context_json)
     for (size_t i = 0; i < rows.size(); i++) {
         const row &r = rows[i];
         fprintf(f, "{\"name\": \"%s\", \"items\": %.0f, \"batch\": %lld, \"median_ns\": %.6g, \"samples_ns\": [",
-                r.name.c_str(), r.items, (long long)r.batch, r.median);
+                r.name.c_str(), r.items, (long long)r.batch, median_of(r.ns));
         for (size_t k = 0; k < r.ns.size(); k++)
             fprintf(f, "%s%.6g", k ? ", " : "", r.ns[k]);
         fprintf(f, "]");

@@ -1,9 +1,11 @@
 /* timing.h: samples by QueryPerformanceCounter.
  *
  * A sample is a batch of calls long enough (opts.min_ms) to sit far above
- * the counter's resolution; the batch length is found once by doubling,
- * then opts.samples batches are timed and the row keeps every sample's time
- * per item and their median. */
+ * the counter's resolution, its length found by doubling. The host runs
+ * every workload once per pass and takes one sample of each row a pass, so
+ * that the opts.samples samples of a row are spread over the whole run: a
+ * burst of load from a neighbour then spoils one sample, which the median
+ * leaves out, rather than a whole row. */
 #ifndef QV_BENCH_WIN_TIMING_H
 #define QV_BENCH_WIN_TIMING_H
 
@@ -13,7 +15,7 @@
 #include <vector>
 
 struct timing_opts {
-    int samples;
+    int samples; /* passes over the workloads, one sample of each row a pass */
     double min_ms;
     const char *filter; /* a row runs when its name holds this, or when 0 */
 };
@@ -24,9 +26,10 @@ double ticks_per_second();
 
 bool wanted(const char *name);
 
-/* record: one row; series and size place it in a scaling series. */
-void record(const char *name, double items, int64_t batch, const std::vector<double> &ns_per_item,
-            const char *series = nullptr, int64_t size = 0);
+/* record: one sample of a row, added to the row's earlier ones; series and
+ * size place the row in a scaling series. */
+void record(const char *name, double items, int64_t batch, double ns_per_item, const char *series = nullptr,
+            int64_t size = 0);
 void write_json(FILE *f, const char *context_json);
 
 /* measure: `once` is one unit of work of `items` items. */
@@ -46,15 +49,12 @@ void measure(const char *name, double items, F once, const char *series = nullpt
             break;
         batch *= t * 4 < want ? 4 : 2;
     }
-    std::vector<double> ns(opts.samples);
-    for (double &v : ns) {
-        const int64_t t0 = ticks_now();
-        for (int64_t i = 0; i < batch; i++)
-            once();
-        const int64_t t = ticks_now() - t0;
-        v = static_cast<double>(t) * 1e9 / ticks_per_second() / (static_cast<double>(batch) * items);
-    }
-    record(name, items, batch, ns, series, size);
+    const int64_t t0 = ticks_now();
+    for (int64_t i = 0; i < batch; i++)
+        once();
+    const int64_t t = ticks_now() - t0;
+    record(name, items, batch, static_cast<double>(t) * 1e9 / ticks_per_second() / (static_cast<double>(batch) * items),
+           series, size);
 }
 
 /* measure_split: like measure, but each unit is `prepare` (not timed) and
@@ -82,10 +82,8 @@ template <class P, class F> void measure_split(const char *name, double items, P
             break;
         batch *= t * 4 < want ? 4 : 2;
     }
-    std::vector<double> ns(opts.samples);
-    for (double &v : ns)
-        v = static_cast<double>(run(batch)) * 1e9 / ticks_per_second() / (static_cast<double>(batch) * items);
-    record(name, items, batch, ns);
+    record(name, items, batch, static_cast<double>(run(batch)) * 1e9 / ticks_per_second() /
+                                   (static_cast<double>(batch) * items));
 }
 
 #endif
