@@ -137,9 +137,7 @@ LIMITS = {
     "transparent 256x256 vs SDL2 RLE": "The keyed draw-back reads each slot row and the screen row under it "
                                        "and writes back a select, a vector of pixels at a time; SDL's RLE form "
                                        "holds only the opaque runs, copied whole, and never reads the "
-                                       "destination, so its floor is the opaque bytes alone. Watch the "
-                                       "spread: within a round the samples of this row agree within a few "
-                                       "per cent, between rounds its time has moved by up to two times.",
+                                       "destination, so its floor is the opaque bytes alone.",
     "transparent 32x32 vs draw_sprite": "A 32-pixel row is two 16-byte selects, so the call (the export, the "
                                         "slot's checks, the clip of the 64 places) weighs on every row; see "
                                         "the draw-back series in the scaling chart, which halves its cost per "
@@ -324,9 +322,12 @@ def machine(win_ctx, native_ctx, nrounds):
         f"- Compilers: {mingw[0] if mingw else 'mingw-w64'} for the DLL and the bench host; "
         f"{gxx[0] if gxx else 'g++'} -m32 for the native peers, the DLL's flags "
         "(-O2 -march=i686 -msse2 -mfpmath=sse)",
-        f"- Rounds: {nrounds}, each the native peers then the bench host; {win_ctx.get('samples', '?')} "
-        f"samples a row, each a batch of at least {win_ctx.get('min_ms', '?')} ms of "
-        f"QueryPerformanceCounter at {win_ctx.get('ticks_per_second', 0) / 1e6:.3g} MHz",
+        f"- Rounds: {nrounds}, each the native peers then the bench host. The bench host passes "
+        f"{win_ctx.get('samples', '?')} times over its workloads and takes one sample of every row a pass, "
+        f"each a batch of calls of at least {win_ctx.get('min_ms', '?')} ms of QueryPerformanceCounter "
+        f"(at {win_ctx.get('ticks_per_second', 0) / 1e6:.3g} MHz); a row's figure in a round is the median "
+        f"of its samples. The peers are Google Benchmark medians of "
+        f"{native_ctx.get('repetitions', win_ctx.get('samples', '?'))} repetitions of at least 0.05 s.",
     ]
 
 
@@ -495,17 +496,21 @@ def main():
     baseline_path = os.path.join(docs, "bench_baseline.json")
     if save_baseline:
         with open(baseline_path, "w") as f:
-            json.dump({"about": "medians per item of the DLL's rows, the yardstick of later runs",
+            json.dump({"about": "medians per item (ns) of the DLL's rows, the yardstick of later runs",
+                       "commit": sh("git", "log", "-1", "--format=%h", "--", "src"), "processor": win_ctx.get("brand", ""),
                        "rows": {k: round(v, 6) for k, v in sorted(medians.items()) if k.endswith("/qv")}},
                       f, indent=0, sort_keys=True)
             f.write("\n")
     elif os.path.exists(baseline_path):
         with open(baseline_path) as f:
-            base = json.load(f)["rows"]
+            saved = json.load(f)
+        base = saved["rows"]
         slower = [(k, medians[k] / base[k]) for k in sorted(base) if k in medians and medians[k] > 1.1 * base[k]]
         out += ["", "## Against the baseline", "",
-                f"`docs/bench_baseline.json` holds the DLL's medians of an earlier run on this kind of machine; "
-                f"{len([k for k in base if k in medians])} of its rows ran again."]
+                f"`docs/bench_baseline.json` holds the DLL's medians of an earlier run (sources of commit "
+                f"{saved.get('commit', '?')}, {saved.get('processor', 'unknown processor')}; made with "
+                f"`make bench BENCH_SAVE_BASELINE=1`); {len([k for k in base if k in medians])} of its rows ran "
+                "again. It is only a fair yardstick on the same kind of machine."]
         if slower:
             out += ["Rows more than 10 % slower than it:", "", "| row | time against the baseline |", "|---|---|"]
             out += [f"| {k} | {r:.2f} x |" for k, r in slower]
