@@ -16,17 +16,6 @@ static void keep_bytes(int k, int32_t w, int32_t h, const std::vector<uint8_t> &
     ASSERT_EQ(qv_gkeep8(s.word(), k, 0, 0), 0);
 }
 
-static std::vector<uint8_t> form_of(int k)
-{
-    const uint8_t *p = slot_table[k].pixels;
-    const size_t n = p[0] | p[1] << 8 | p[2] << 16 | static_cast<size_t>(p[3]) << 24;
-    const size_t m = n / 4 + 1;
-    size_t ones = 0;
-    for (size_t i = 0; i < m; i++)
-        ones += __builtin_popcount(p[4 + i]);
-    return slot_bytes(k, 4 + m + (2 * n - ones + 1) / 2);
-}
-
 TEST(SlotCompress, KnownImagesGiveTheirFormByteForByte)
 {
     struct {
