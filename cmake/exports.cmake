@@ -19,11 +19,16 @@ foreach(line IN LISTS qv_export_lines)
   list(APPEND QV_EXPORT_NAMES ${name})
 endforeach()
 string(APPEND qv_hdr "};\n")
+# The test build of the DLL exports the same commands and one control of its
+# failing allocator (tests/win/faulty/).
+string(REPLACE "LIBRARY qv_pix8\n" "LIBRARY qv_pix8_faulty\n" qv_faulty_def "${qv_def}")
+string(APPEND qv_faulty_def "  qv_fault_countdown\n")
 # qv_pix8.def links the DLL: each exported name bound to the stdcall symbol.
 # The dist form lists the DLL's exports as they are, for other linkers.
 # The import form maps the symbol a C caller references (qv_pset8@16) to the
 # exported name (_qv_pset8@16), for dlltool's import library.
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/qv_pix8.def CONTENT "${qv_def}")
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/qv_pix8_faulty.def CONTENT "${qv_faulty_def}")
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/dist/qv_pix8.def CONTENT "${qv_dist_def}")
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/qv_pix8_import.def CONTENT "${qv_imp_def}")
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/export_list.h CONTENT "${qv_hdr}")
