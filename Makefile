@@ -1,4 +1,4 @@
-# The front door: make dll, make test, make demo, make bench.
+# The front door: make dll, make test, make demo, make bench, make dist.
 # Each target installs what it is missing first (scripts/setup.sh).
 JOBS ?= $(shell nproc)
 B := build
@@ -45,7 +45,8 @@ fuzz: fuzzer
 	@bash scripts/fuzz-run.sh $(CURDIR)/$(B)/fuzz/fuzz_commands $(FUZZ_SECONDS) -fork=$(JOBS) \
 	  -artifact_prefix=$(CURDIR)/$(B)/fuzz/findings/
 
-test: dll native fuzzer
+# The package is built first: the suite unpacks it and links hosts against it.
+test: dll dist native fuzzer
 	@bash scripts/with-xvfb.sh bash scripts/run-tests.sh $(CURDIR)/$(B) $(JOBS)
 
 demo: dll
@@ -60,6 +61,7 @@ bench: dll
 	@bash scripts/with-xvfb.sh bash scripts/bench-run.sh $(CURDIR)/$(B) $(BENCH_ROUNDS) $(BENCH_SAMPLES) $(BENCH_MIN_MS) '$(BENCH_PEERS)'
 	@$(BENCH_PYTHON) scripts/bench_report.py $(B)/bench/rounds docs $(if $(filter 1,$(BENCH_SAVE_BASELINE)),--save-baseline)
 
+# build/dist/qv_pix8-<version>.zip, the package for host authors
 dist: dll
 	@cmake --build $(B)/win32 --target dist
 
