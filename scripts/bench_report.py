@@ -326,8 +326,8 @@ def machine(win_ctx, native_ctx, nrounds):
         f"{win_ctx.get('samples', '?')} times over its workloads and takes one sample of every row a pass, "
         f"each a batch of calls of at least {win_ctx.get('min_ms', '?')} ms of QueryPerformanceCounter "
         f"(at {win_ctx.get('ticks_per_second', 0) / 1e6:.3g} MHz); a row's figure in a round is the median "
-        f"of its samples. The peers are Google Benchmark medians of "
-        f"{native_ctx.get('repetitions', win_ctx.get('samples', '?'))} repetitions of at least 0.05 s.",
+        f"of its samples. The peers are Google Benchmark medians of as many repetitions, each at least "
+        "0.05 s long.",
     ]
 
 

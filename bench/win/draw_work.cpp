@@ -59,7 +59,7 @@ static std::vector<seg> cut_to_screen(const std::vector<seg> &v, int32_t w, int3
         const double dx = static_cast<double>(l.x1) - l.x0, dy = static_cast<double>(l.y1) - l.y0;
         double t0 = 0, t1 = 1;
         const double p[4] = {-dx, dx, -dy, dy};
-        const double q[4] = {l.x0 - 0.0, (w - 1.0) - l.x0, l.y0 - 0.0, (h - 1.0) - l.y0};
+        const double q[4] = {static_cast<double>(l.x0), (w - 1.0) - l.x0, static_cast<double>(l.y0), (h - 1.0) - l.y0};
         bool miss = false;
         for (int k = 0; k < 4 && !miss; k++) {
             if (p[k] == 0) {

@@ -51,8 +51,8 @@ struct host_screen {
 void show(host_screen &s, const std::vector<uint8_t> &picture);
 /* lit: the pixels of the screen that are not index 0. */
 int64_t lit(host_screen &s);
-/* locks_set: entry i locked with locks[i] (through the export), and the
- * host's own copy kept for the plain forms. */
+/* locks_set: entry i's lock byte set to value through the export, and in
+ * the host's own copy, host_locks, which the plain forms read. */
 void locks_set(int i, uint8_t value);
 extern uint8_t host_locks[256];
 
