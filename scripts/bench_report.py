@@ -472,7 +472,8 @@ def main():
     targets = sum(1 for r in rows if r["target"] is not None)
     out = ["# Performance", "",
            "Written by `make bench` from the rounds of one run. What is timed is the DLL that ships, "
-           "`build/win32/qv_pix8.dll`, loaded by path under Wine by a Windows bench host built with the same "
+           "`build/win32/qv_pix8.dll` (the package carries the same code, stripped), loaded by path under Wine "
+           "by a Windows bench host built with the same "
            "mingw-w64 toolchain, every command called through its decorated stdcall export and timed with "
            "`QueryPerformanceCounter`. The CRT's `memcpy`, `rep movsb`, a plain SSE2 copy loop, `memset` and "
            "the plain forms of the tests run in the same process. The peers (Allegro 4, SDL2 and OpenCV, "
