@@ -177,15 +177,17 @@ FLOOR_LIMIT = ("The nibble form branches on its map: on noise about 60 % of the 
 
 # Hand-written explanations of a scaling curve that bends upward, by series.
 SCALING_NOTES = {
-    "keep": "Past 512 x 512 the slot and the screen (2 x 256 KiB and more) leave the L2 cache, and the copy "
-            "runs at the memory's bandwidth instead of the cache's.",
+    "keep": "The copy's two buffers (the screen and the slot, side x side bytes each) outgrow the L1 data "
+            "cache (32 KiB) from 128 x 128 and the L2 (512 KiB) at 512 x 512; beyond, the copy runs at the "
+            "L3's bandwidth and then the memory's.",
     "sprite_key": "Past the L2 cache the draw-back streams the slot and the screen from memory.",
     "rotate": "At 2048 x 2048 the 4 MiB slot is read along turned rows: neighbouring samples of a screen row "
               "lie in different slot rows, so each costs a cache line (and, past the L2, a page walk).",
     "lines": "Short lines pay the call and the clipping set-up on few pixels; the curve falls, then flattens.",
     "fill": "Small regions pay the call and the seed ring's set-up on few pixels.",
-    "ellipse": "At radius 2 000 the screen is 16 MiB: every column step of the outline touches rows that "
-               "are 4 KiB apart, one page each, so the page walks of the TLB misses add to each pixel.",
+    "ellipse": "At radius 2 000 the screen is 16 MiB, past the L2 cache and the reach of the TLB: where the "
+               "outline is steep every pixel is in a row of its own, 4 003 bytes from the last, so each "
+               "costs a cache line and often a page walk.",
 }
 
 SERIES_TITLES = {
