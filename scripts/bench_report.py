@@ -462,12 +462,13 @@ def main():
     ratio_chart(rows, os.path.join(docs, "performance.png"))
     scaling_chart(curves, os.path.join(docs, "scaling.png"))
 
-    medians = {}
+    medians, fastest = {}, {}
     every = ["| row | time per item, median (lowest … highest round) | items per second |", "|---|---|---|"]
     for name in sorted(set().union(*rounds)):
         vals = [ns[name] for ns in rounds if name in ns]
         m, lo, hi = spread(vals)
         medians[name] = m
+        fastest[name] = lo
         every.append(f"| {name} | {fmt_ns(m)} ({fmt_ns(lo)} … {fmt_ns(hi)}) | {fmt_rate(m)} |")
 
     met = sum(1 for r in rows if r["target"] is not None and r["median"] >= r["target"])
@@ -508,17 +509,20 @@ def main():
         with open(baseline_path) as f:
             saved = json.load(f)
         base = saved["rows"]
-        slower = [(k, medians[k] / base[k]) for k in sorted(base) if k in medians and medians[k] > 1.1 * base[k]]
+        # a row counts as slower only when even its fastest round is, so that
+        # one round slowed by the machine's load does not flag it
+        slower = [(k, fastest[k] / base[k]) for k in sorted(base) if k in fastest and fastest[k] > 1.1 * base[k]]
         out += ["", "## Against the baseline", "",
                 f"`docs/bench_baseline.json` holds the DLL's medians of an earlier run (sources of commit "
                 f"{saved.get('commit', '?')}, {saved.get('processor', 'unknown processor')}; made with "
                 f"`make bench BENCH_SAVE_BASELINE=1`); {len([k for k in base if k in medians])} of its rows ran "
                 "again. It is only a fair yardstick on the same kind of machine."]
         if slower:
-            out += ["Rows more than 10 % slower than it:", "", "| row | time against the baseline |", "|---|---|"]
+            out += ["Rows whose fastest round is more than 10 % slower than it:", "",
+                    "| row | fastest round's time against the baseline |", "|---|---|"]
             out += [f"| {k} | {r:.2f} x |" for k, r in slower]
         else:
-            out += ["No row is more than 10 % slower than it."]
+            out += ["No row's fastest round is more than 10 % slower than it."]
     out += ["", "## Every row", ""] + every
     with open(os.path.join(docs, "performance.md"), "w") as f:
         f.write("\n".join(out) + "\n")
