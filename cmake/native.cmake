@@ -74,12 +74,21 @@ if(NOT QV_BENCH)
     add_test(NAME win.linked COMMAND ${wine_run} ${QV_WIN32_DIR}/tests/win_linked.exe)
     set_tests_properties(win.linked PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
     file(GLOB qv_win_groups CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/test_*.cpp)
+    # Every group runs against the release DLL (win.*) and the checked DLL
+    # (win_checked.*): the checked one must give the same results.
     foreach(file IN LISTS qv_win_groups)
       get_filename_component(stem ${file} NAME_WE)
       string(REGEX REPLACE "^test_" "" group ${stem})
-      add_test(NAME win.${group}
-        COMMAND ${wine_run} ${QV_WIN32_DIR}/tests/win_suite.exe ${QV_WIN32_DIR}/qv_pix8.dll ${group})
-      set_tests_properties(win.${group} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+      foreach(dll IN ITEMS qv_pix8 qv_pix8_checked)
+        string(REPLACE "qv_pix8" "win" prefix ${dll})
+        add_test(NAME ${prefix}.${group}
+          COMMAND ${wine_run} ${QV_WIN32_DIR}/tests/win_suite.exe ${QV_WIN32_DIR}/${dll}.dll ${group})
+        set_tests_properties(${prefix}.${group} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+        # The window tests activate windows of one shared desktop: one run at a time.
+        if(group STREQUAL "window")
+          set_tests_properties(${prefix}.${group} PROPERTIES RESOURCE_LOCK desktop)
+        endif()
+      endforeach()
     endforeach()
   endif()
 else()

@@ -104,7 +104,7 @@ static bool pixels_ok(const check_call &c, const screen_rec *s, mem_access acces
 {
     log_text what;
     what.len = 0;
-    put_str(what, "the pixel bytes of ");
+    put_str(what, "the pixel block of ");
     put_int(what, s->width);
     put_str(what, " x ");
     put_int(what, s->height);
