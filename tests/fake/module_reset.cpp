@@ -3,6 +3,7 @@
 
 #include <string.h>
 
+#include "exports/checked.h"
 #include "host/heap.h"
 #include "host/startup.h"
 #include "host/state.h"
@@ -31,6 +32,12 @@ bool reset_module_state()
     blend_pct = 0;
     drop_count = 0;
     drop_capacity = drop_base_size;
+    checked_detach();
     fake_reset();
-    return module_attach();
+    if (!module_attach())
+        return false;
+    /* The checked layer as a fresh load leaves it: the emptied fake has no
+     * settings, so nothing is logged or traced. */
+    checked_attach();
+    return true;
 }

@@ -163,13 +163,15 @@ int32_t plat_query_memory(uint32_t address, plat_region *out)
         if (r.base > address && r.base < free_end)
             free_end = r.base;
     }
-    *out = plat_region{address & ~0xFFFu, static_cast<uint32_t>(free_end - (address & ~0xFFFu)), 0x10000, 0x01};
+    if (fake.all_mapped)
+        *out = plat_region{address & ~0xFFFu, 0x1000, 0x1000, 0x04};
+    else
+        *out = plat_region{address & ~0xFFFu, static_cast<uint32_t>(free_end - (address & ~0xFFFu)), 0x10000, 0x01};
     return 1;
 }
 
 int32_t plat_is_window(plat_handle window)
 {
-    note("IsWindow", {window});
     for (plat_handle w : fake.windows)
         if (w == window)
             return 1;

@@ -32,6 +32,7 @@ struct fake_platform {
     std::vector<std::vector<std::string>> filter_lists;  /* each dialog's filter strings, up to the empty one */
     /* The checked build's calls */
     std::vector<plat_region> regions;           /* what VirtualQuery knows; anything else is free */
+    bool all_mapped = false;                    /* every address outside regions committed read-write */
     std::vector<plat_handle> windows;           /* the handles IsWindow accepts */
     std::map<std::string, std::string> env;     /* the process environment */
     std::vector<std::string> debug_out;         /* OutputDebugStringA texts, in order */
