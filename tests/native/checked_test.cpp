@@ -172,8 +172,8 @@ TEST(CheckedCalls, SeededSequencesGiveTheReleaseResultsAndPixels)
         std::vector<uint8_t> bytes(60000);
         for (uint8_t &b : bytes)
             b = static_cast<uint8_t>(gen());
-        const drive_report plain = drive(bytes.data(), bytes.size(), 2000, drive_release);
-        const drive_report checked = drive(bytes.data(), bytes.size(), 2000, drive_checked);
+        const drive_report plain = drive(bytes.data(), bytes.size(), 2000, drive_release, true);
+        const drive_report checked = drive(bytes.data(), bytes.size(), 2000, drive_checked, true);
         ASSERT_EQ(plain.failure, "") << "seed " << seed;
         ASSERT_EQ(checked.failure, "") << "seed " << seed;
         ASSERT_EQ(checked.results, plain.results) << "seed " << seed;

@@ -323,7 +323,7 @@ bool result_listed(int c, int32_t r, const screen_rec *rec)
 
 } // namespace
 
-drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer layer)
+drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer layer, bool record)
 {
     drive_report rep{0, "", {}, 14695981039346656037ull};
     if (!reset_module_state()) {
@@ -393,11 +393,12 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer
         const command fn = layer == drive_checked ? commands[c].checked_fn : commands[c].fn;
         int32_t r = fn(words[0], words[1], words[2], words[3]);
         rep.calls++;
-        rep.results.push_back(r);
-        for (const screen &each : w.s) {
-            for (const guarded *g : {&each.pixels, &each.table})
-                for (size_t i = 0; i < g->size(); i++)
-                    rep.screens_hash = (rep.screens_hash ^ g->store[guard + i]) * 1099511628211ull;
+        if (record) {
+            rep.results.push_back(r);
+            for (const screen &each : w.s)
+                for (const guarded *g : {&each.pixels, &each.table})
+                    for (size_t i = 0; i < g->size(); i++)
+                        rep.screens_hash = (rep.screens_hash ^ g->store[guard + i]) * 1099511628211ull;
         }
 
         char m[256];
