@@ -74,13 +74,18 @@ if(NOT QV_BENCH)
     add_test(NAME win.linked COMMAND ${wine_run} ${QV_WIN32_DIR}/tests/win_linked.exe)
     set_tests_properties(win.linked PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
     file(GLOB qv_win_groups CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/test_*.cpp)
-    # Every group runs against the release DLL (win.*) and the checked DLL
-    # (win_checked.*): the checked one must give the same results.
     foreach(file IN LISTS qv_win_groups)
       get_filename_component(stem ${file} NAME_WE)
       string(REGEX REPLACE "^test_" "" group ${stem})
-      foreach(dll IN ITEMS qv_pix8 qv_pix8_checked)
-        string(REPLACE "qv_pix8" "win" prefix ${dll})
+      # The faults group runs against the test build whose allocator fails
+      # on demand; every other group against the release DLL (win.*) and the
+      # checked DLL (win_checked.*), which must give the same results.
+      set(dlls qv_pix8 qv_pix8_checked)
+      if(group STREQUAL "faults")
+        set(dlls qv_pix8_faulty)
+      endif()
+      foreach(dll IN LISTS dlls)
+        string(REGEX REPLACE "^qv_pix8(_faulty)?" "win" prefix ${dll})
         add_test(NAME ${prefix}.${group}
           COMMAND ${wine_run} ${QV_WIN32_DIR}/tests/win_suite.exe ${QV_WIN32_DIR}/${dll}.dll ${group})
         set_tests_properties(${prefix}.${group} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
@@ -89,6 +94,32 @@ if(NOT QV_BENCH)
           set_tests_properties(${prefix}.${group} PROPERTIES RESOURCE_LOCK desktop)
         endif()
       endforeach()
+    endforeach()
+
+    # The release package, unpacked as a host author gets it: hosts linked
+    # with each of its import libraries, the Windows suite against its
+    # stripped DLL, and an address read back to a line with its debug file.
+    set(qv_zip ${QV_WIN32_DIR}/../dist/qv_pix8-${PROJECT_VERSION}.zip)
+    set(qv_dist_check ${CMAKE_SOURCE_DIR}/tests/dist/check.sh)
+    set(qv_unpacked ${CMAKE_BINARY_DIR}/dist)
+    add_test(NAME dist.unpack COMMAND ${qv_dist_check} unpack ${qv_zip} ${qv_unpacked})
+    set_tests_properties(dist.unpack PROPERTIES FIXTURES_SETUP dist)
+    foreach(step msvc mingw)
+      add_test(NAME dist.${step} COMMAND ${qv_dist_check} ${step} ${qv_zip} ${qv_unpacked})
+      set_tests_properties(dist.${step} PROPERTIES FIXTURES_REQUIRED "dist;wine" TIMEOUT 120)
+    endforeach()
+    add_test(NAME dist.lines COMMAND ${qv_dist_check} lines ${qv_zip} ${qv_unpacked})
+    set_tests_properties(dist.lines PROPERTIES FIXTURES_REQUIRED dist)
+    # a process per group, as for the DLL of the build
+    foreach(file IN LISTS qv_win_groups)
+      get_filename_component(stem ${file} NAME_WE)
+      string(REGEX REPLACE "^test_" "" group ${stem})
+      add_test(NAME dist.win.${group}
+        COMMAND ${wine_run} ${QV_WIN32_DIR}/tests/win_suite.exe ${qv_unpacked}/qv_pix8-${PROJECT_VERSION}/qv_pix8.dll ${group})
+      set_tests_properties(dist.win.${group} PROPERTIES FIXTURES_REQUIRED "dist;wine" TIMEOUT 300)
+      if(group STREQUAL "window")
+        set_tests_properties(dist.win.${group} PROPERTIES RESOURCE_LOCK desktop)
+      endif()
     endforeach()
   endif()
 else()
