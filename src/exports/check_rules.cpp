@@ -8,160 +8,29 @@
 #include "check_rules.h"
 
 #include "check_memory.h"
-#include "../host/plat.h"
+#include "check_record.h"
 #include "../host/result.h"
 #include "../host/screen.h"
 #include "../host/state.h"
 #include "../slots/slots.h"
 
-enum { record_size = 164, colour_table_size = 1024, slot_palette_size = 768, path_size = 260, side_max = 32767 };
+enum { slot_palette_size = 768, path_size = 260 };
 
 /* Set once qv_rotset8 has gone through this layer. */
 static bool rotation_set;
 
 void check_forget(void) { rotation_set = false; }
 
-static void begin(log_text &t, const check_call &c)
-{
-    t.len = 0;
-    t.text[0] = 0;
-    put_call(t, c);
-    put_str(t, ": ");
-}
-
-/* suspect: the line of a word that is only reported; the call runs. */
-static void suspect(log_text &t)
-{
-    put_str(t, " (the call runs)");
-    log_line(t.text);
-}
-
-/* range_ok: size bytes from address usable with the access; else one line,
- * null_text for a null address, otherwise what and where it fails. */
-static bool range_ok(const check_call &c, const char *null_text, const char *what, uint32_t address,
-                     uint32_t size, mem_access access)
-{
-    log_text t;
-    if (address == 0) {
-        begin(t, c);
-        put_str(t, null_text);
-        log_line(t.text);
-        return false;
-    }
-    const mem_fault f = mem_check(address, size, access);
-    if (!f.what)
-        return true;
-    begin(t, c);
-    put_str(t, what);
-    put_str(t, " (");
-    put_uint(t, size);
-    put_str(t, " bytes at ");
-    put_hex(t, address);
-    put_str(t, ") ");
-    if (f.at != address) {
-        put_str(t, "ends early: ");
-        put_hex(t, f.at);
-        put_str(t, " ");
-    }
-    put_str(t, f.what);
-    log_line(t.text);
-    return false;
-}
-
-static uint32_t address_of(const void *p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
-
-/* record: the screen record of word 1, or null when it cannot be used. */
-static const screen_rec *record(const check_call &c, mem_access access)
-{
-    const uint32_t a = static_cast<uint32_t>(c.w[0]);
-    if (!range_ok(c, "the record pointer is null", "the record", a, record_size, access))
-        return nullptr;
-    return word_screen(c.w[0]);
-}
-
-static bool side_ok(const check_call &c, const char *name, int32_t v)
-{
-    if (v >= 1 && v <= side_max)
-        return true;
-    log_text t;
-    begin(t, c);
-    put_str(t, name);
-    put_str(t, " ");
-    put_int(t, v);
-    put_str(t, " is outside 1 ... 32767");
-    log_line(t.text);
-    return false;
-}
-
-static bool sides_ok(const check_call &c, const screen_rec *s)
-{
-    return side_ok(c, "width", s->width) && side_ok(c, "height", s->height);
-}
-
-/* pixels_ok: the record's pixel bytes, width x height of them (the sides
- * already tested, so the product fits in 30 bits). */
-static bool pixels_ok(const check_call &c, const screen_rec *s, mem_access access)
-{
-    log_text what;
-    what.len = 0;
-    put_str(what, "the pixel block of ");
-    put_int(what, s->width);
-    put_str(what, " x ");
-    put_int(what, s->height);
-    return range_ok(c, "the pixel pointer is null", what.text, address_of(s->bits),
-                    static_cast<uint32_t>(s->width) * static_cast<uint32_t>(s->height), access);
-}
-
-static bool colours_ok(const check_call &c, const screen_rec *s, mem_access access)
-{
-    return range_ok(c, "the colour table pointer is null", "the colour table", address_of(s->pal_table),
-                    colour_table_size, access);
-}
-
-static bool window_ok(const check_call &c, const screen_rec *s)
-{
-    if (s->window == 0 || plat_is_window(s->window))
-        return true;
-    log_text t;
-    begin(t, c);
-    put_str(t, "the window handle ");
-    put_hex(t, s->window);
-    put_str(t, " is not a window");
-    log_line(t.text);
-    return false;
-}
-
-static bool pal_mode_ok(const check_call &c, const screen_rec *s)
-{
-    if (s->pal_mode == 0 || s->pal_mode == 1)
-        return true;
-    log_text t;
-    begin(t, c);
-    put_str(t, "pal_mode ");
-    put_int(t, s->pal_mode);
-    put_str(t, " is neither 0 nor 1");
-    log_line(t.text);
-    return false;
-}
-
-/* screen_ok: record, sides and pixel bytes, and the colour table when the
- * command reads it. */
-static bool screen_ok(const check_call &c, mem_access pixels, bool colours)
-{
-    const screen_rec *s = record(c, mem_read);
-    return s && sides_ok(c, s) && pixels_ok(c, s, pixels) && (!colours || colours_ok(c, s, mem_read));
-}
-
 static void slot_word(const check_call &c, int32_t n)
 {
     if (n >= 0 && n < slot_count)
         return;
     log_text t;
-    begin(t, c);
+    check_begin(t, c);
     put_str(t, "slot number ");
     put_int(t, n);
     put_str(t, " is outside 0 ... 255");
-    suspect(t);
+    check_suspect(t);
 }
 
 static void index_word(const check_call &c, int32_t v)
@@ -169,11 +38,11 @@ static void index_word(const check_call &c, int32_t v)
     if (v >= 0 && v <= 255)
         return;
     log_text t;
-    begin(t, c);
+    check_begin(t, c);
     put_str(t, "palette index ");
     put_int(t, v);
     put_str(t, " is outside 0 ... 255; only its low 8 bits count");
-    suspect(t);
+    check_suspect(t);
 }
 
 /* colour_word: above 255 in set mode; for a command without an XOR mode, a
@@ -183,12 +52,12 @@ static void colour_word(const check_call &c, int32_t v, bool has_xor)
     if (v >= 0 ? v <= 255 : has_xor)
         return;
     log_text t;
-    begin(t, c);
+    check_begin(t, c);
     put_str(t, "colour ");
     put_int(t, v);
     put_str(t, v > 255 ? " is above 255" : " is negative and this command has no XOR mode");
     put_str(t, "; only its low 8 bits are used");
-    suspect(t);
+    check_suspect(t);
 }
 
 static bool rule_none(const check_call &) { return true; }
@@ -225,7 +94,7 @@ static bool rule_drop8_updat(const check_call &c) { return screen_ok(c, mem_writ
 
 static bool rule_seek_resid(const check_call &c)
 {
-    const screen_rec *s = record(c, mem_read);
+    const screen_rec *s = record_of(c, mem_read);
     return s && colours_ok(c, s, mem_read);
 }
 
@@ -244,7 +113,7 @@ static void keep_covers(const check_call &c, const screen_rec *s)
     if (x0 < s->width && y0 < s->height && x0 + w > 0 && y0 + h > 0)
         return;
     log_text t;
-    begin(t, c);
+    check_begin(t, c);
     put_str(t, "the kept rectangle of ");
     put_int(t, w);
     put_str(t, " x ");
@@ -254,12 +123,12 @@ static void keep_covers(const check_call &c, const screen_rec *s)
     put_str(t, ", ");
     put_int(t, y0);
     put_str(t, ") covers no pixel of the screen");
-    suspect(t);
+    check_suspect(t);
 }
 
 static bool rule_gkeep8(const check_call &c)
 {
-    const screen_rec *s = record(c, mem_read);
+    const screen_rec *s = record_of(c, mem_read);
     if (!s || !pal_mode_ok(c, s) || !sides_ok(c, s) || !pixels_ok(c, s, mem_read))
         return false;
     if (pal_carry == 1 && !colours_ok(c, s, mem_read))
@@ -280,7 +149,7 @@ static bool rule_grtn8(const check_call &c)
     if (!slot || slot->kept != 1)
         return true;
     const bool carried = pal_carry == 1 && slot->has_pal == 1;
-    const screen_rec *s = record(c, carried ? mem_write : mem_read);
+    const screen_rec *s = record_of(c, carried ? mem_write : mem_read);
     if (!s || !pal_mode_ok(c, s))
         return false;
     if (s->pal_mode == 0 || slot->encoded == 1)
@@ -300,30 +169,30 @@ static bool rule_grot8(const check_call &c)
         return false;
     log_text t;
     if (c.w[1] < 0 || c.w[1] > 1023) {
-        begin(t, c);
+        check_begin(t, c);
         put_str(t, "angle ");
         put_int(t, c.w[1]);
         put_str(t, " is outside 0 ... 1023");
-        suspect(t);
+        check_suspect(t);
     }
     const slot_rec *slot = slot_at(rot_slot);
     if (!rotation_set) {
-        begin(t, c);
+        check_begin(t, c);
         put_str(t, "no rotation has been set up by qv_rotset8");
-        suspect(t);
+        check_suspect(t);
     } else if (!slot || slot->kept != 1) {
-        begin(t, c);
+        check_begin(t, c);
         put_str(t, "the rotation's slot ");
         put_int(t, rot_slot);
         put_str(t, " holds no image");
-        suspect(t);
+        check_suspect(t);
     }
     return true;
 }
 
 static bool rule_invbtn(const check_call &c)
 {
-    const screen_rec *s = record(c, mem_write);
+    const screen_rec *s = record_of(c, mem_write);
     return s && window_ok(c, s);
 }
 
@@ -332,7 +201,7 @@ static bool rule_show_win(const check_call &c)
 {
     if (c.w[1] != 0 && c.w[1] != 1)
         return true;
-    const screen_rec *s = record(c, mem_read);
+    const screen_rec *s = record_of(c, mem_read);
     return s && window_ok(c, s);
 }
 
@@ -340,7 +209,7 @@ static bool rule_tscreen(const check_call &c)
 {
     if (c.w[1] != 0 && c.w[1] != 4)
         return true;
-    const screen_rec *s = record(c, mem_read);
+    const screen_rec *s = record_of(c, mem_read);
     return s && window_ok(c, s);
 }
 
@@ -360,7 +229,7 @@ static bool rule_dialog_setprm(const check_call &c)
     const uint32_t a = static_cast<uint32_t>(c.w[1]);
     log_text t;
     if (a == 0) {
-        begin(t, c);
+        check_begin(t, c);
         put_str(t, "the text pointer is null");
         log_line(t.text);
         return false;
@@ -368,7 +237,7 @@ static bool rule_dialog_setprm(const check_call &c)
     const mem_fault f = mem_check_text(a, static_cast<uint32_t>(rooms[c.w[0]]));
     if (!f.what)
         return true;
-    begin(t, c);
+    check_begin(t, c);
     put_str(t, "the text at ");
     put_hex(t, a);
     put_str(t, " ");

@@ -85,7 +85,8 @@ struct plat_region {
 int32_t plat_query_memory(uint32_t address, plat_region *out);
 int32_t plat_is_window(plat_handle window);
 /* plat_get_env: the variable's length, copied with its NUL when it fits in
- * size bytes; 0 when it is not set. */
+ * size bytes; the size it needs, NUL included, when it does not; 0 when it
+ * is not set. */
 uint32_t plat_get_env(const char *name, char *out, uint32_t size);
 void plat_debug_out(const char *text);
 /* plat_log_open: the file opened for appending (shared with readers and
