@@ -11,7 +11,12 @@
 const char *const field_names[] = {"pal_mode", "window_id", "redraw", "view_x", "view_y", "fore_color"};
 const int field_count = 6;
 
-enum { command_count = sizeof qv_export_list / sizeof qv_export_list[0], max_words = 8, word_size = 64 };
+enum {
+    command_count = sizeof qv_export_list / sizeof qv_export_list[0],
+    max_words = 8,
+    word_size = 64,
+    max_picture_side = 4096 /* a 4096 x 4096 picture is already 48 MB of pixels */
+};
 
 bool parse_number(const char *w, int32_t *out)
 {
@@ -129,8 +134,9 @@ static bool word_count(script *s, const line_words *lw, int least, int most, con
 }
 
 /* parse_line: one non-empty line into o; false when it is bad (reported). */
-static bool parse_line(script *s, const line_words *lw, const char *end, bool have_screen, op *o)
+static bool parse_line(script *s, const line_words *lw, const char *end, const op *screen_op, op *o)
 {
+    const bool have_screen = screen_op != nullptr;
     const char *name = lw->w[0];
     int line = o->line;
     if (strcmp(name, "screen") == 0) {
@@ -201,6 +207,13 @@ static bool parse_line(script *s, const line_words *lw, const char *end, bool ha
             bad(s, line, "the scale is 1 to 32, not ", lw->w[2]);
             return false;
         }
+        if (screen_op->n[0] * o->n[0] > max_picture_side || screen_op->n[1] * o->n[0] > max_picture_side) {
+            char detail[96];
+            snprintf(detail, sizeof detail, "a picture is at most %d pixels a side: use a smaller scale",
+                     (int)max_picture_side);
+            bad(s, line, "", detail);
+            return false;
+        }
         return true;
     }
     if ((o->command = find_command(name)) < 0) {
@@ -240,7 +253,7 @@ void parse_script(script *s, const char *text)
 {
     s->op_count = 0;
     s->errors = 0;
-    bool have_screen = false;
+    const op *screen_op = nullptr;
     int line = 0;
     for (const char *p = text; *p;) {
         const char *end = strchr(p, '\n');
@@ -260,8 +273,9 @@ void parse_script(script *s, const char *text)
             op *o = &s->ops[s->op_count];
             memset(o, 0, sizeof *o);
             o->line = line;
-            if (parse_line(s, &lw, hash ? hash : end, have_screen, o)) {
-                have_screen = have_screen || o->kind == op_screen;
+            if (parse_line(s, &lw, hash ? hash : end, screen_op, o)) {
+                if (o->kind == op_screen)
+                    screen_op = o;
                 s->op_count++;
             }
         }
