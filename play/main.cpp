@@ -57,7 +57,8 @@ int main(int argc, char **argv)
     default_dll(dll, sizeof dll);
     const char *out_dir = ".";
     const char *path = nullptr;
-    for (int i = 1; i < argc; i++) {
+    bool usage = false;
+    for (int i = 1; i < argc && !usage; i++) {
         if (strcmp(argv[i], "--dll") == 0 && i + 1 < argc)
             snprintf(dll, sizeof dll, "%s", argv[++i]);
         else if (strcmp(argv[i], "--out") == 0 && i + 1 < argc)
@@ -65,9 +66,9 @@ int main(int argc, char **argv)
         else if (!path && argv[i][0] != '-')
             path = argv[i];
         else
-            path = nullptr, i = argc;
+            usage = true; /* an unknown option, or a second script */
     }
-    if (!path) {
+    if (usage || !path) {
         fprintf(stderr, "usage: qv_play [--dll PATH] [--out DIR] SCRIPT\n");
         return 1;
     }

@@ -3,6 +3,7 @@
   play_test.py results EXE SCRIPT EXPECTED   printed results equal EXPECTED
   play_test.py bad EXE TABLE                 every bad script is refused
   play_test.py picture EXE SCRIPT            each picture shows its dump
+  play_test.py exits EXE                     exit status of the other failures
 
 Pictures are checked against the layout that play/picture.h describes,
 worked out here on its own: cells of the entry's colour, the faint grid from
@@ -127,6 +128,31 @@ def picture(exe, script):
     return 1 if failed else 0
 
 
+# (arguments, exit status, last line of stderr, stdout); ok.qvs draws a pixel
+# and then writes a picture into a folder that does not exist.
+EXITS = [
+    (["ok.qvs", "ok.qvs"], 1, "usage: qv_play [--dll PATH] [--out DIR] SCRIPT", ""),
+    (["missing.qvs"], 1, "cannot read missing.qvs", ""),
+    (["--dll", "missing.dll", "ok.qvs"], 4, "cannot load missing.dll", ""),
+    (["ok.qvs"], 3, "line 3: cannot write ./no/such/folder.png", "line 2: qv_pset8 @screen 0 0 1 = 0\n"),
+]
+
+
+def exits(exe):
+    failed = 0
+    with tempfile.TemporaryDirectory() as tmp:
+        with open(os.path.join(tmp, "ok.qvs"), "w") as f:
+            f.write("screen 4 4\nqv_pset8 @screen 0 0 1\npng no/such/folder.png\n")
+        for args, status, message, output in EXITS:
+            p = subprocess.run(["bash", WINE_RUN, exe] + args, cwd=tmp, capture_output=True, text=True, timeout=120)
+            err = p.stderr.replace("\r", "").strip().splitlines()
+            out = p.stdout.replace("\r", "")
+            if p.returncode != status or not err or err[-1] != message or out != output:
+                print(f"{args}: exit {p.returncode}, stderr {err}, stdout '{out}'; expected exit {status}, '{message}'")
+                failed += 1
+    return 1 if failed else 0
+
+
 if __name__ == "__main__":
     mode, args = sys.argv[1], sys.argv[2:]
-    sys.exit({"results": results, "bad": bad, "picture": picture}[mode](*args))
+    sys.exit({"results": results, "bad": bad, "picture": picture, "exits": exits}[mode](*args))
