@@ -42,7 +42,8 @@ def render(exe, out):
 
 def shown(drawn):
     """Problems of the reference: a script not shown whole in a text block,
-    or a picture it does not link."""
+    a picture it does not link, or lines beside a picture that its script
+    does not hold."""
     text = open(REFERENCE).read()
     problems = []
     for name in sorted({s for s, _ in drawn.values()}):
@@ -52,6 +53,16 @@ def shown(drawn):
     for picture in sorted(drawn):
         if f"(pictures/{picture})" not in text:
             problems.append(f"commands.md does not show pictures/{picture}")
+    # An excerpt beside a picture must be lines of the script that drew it.
+    for m in re.finditer(r"\(pictures/(\S+?)\)\n(?:!\[.*\n)*\n```text\n(.*?)```", text, re.S):
+        picture, lines = m.group(1), m.group(2).splitlines()
+        if picture not in drawn:
+            problems.append(f"commands.md shows pictures/{picture}, which no script draws")
+            continue
+        script = open(os.path.join(SCRIPTS, drawn[picture][0])).read().splitlines()
+        for line in lines:
+            if not line.startswith("#") and line not in script:
+                problems.append(f"commands.md beside pictures/{picture}: '{line}' is not in {drawn[picture][0]}")
     return problems
 
 
