@@ -16,6 +16,22 @@
 
 static script the_script;
 
+static const char help[] =
+    "usage: qv_play [--dll PATH] [--out DIR] SCRIPT\n"
+    "Runs a script of calls against qv_pix8.dll (beside this program unless\n"
+    "--dll names another); pictures go to DIR (default: the current folder).\n"
+    "One line each, '#' starts a comment:\n"
+    "  screen W H [grey|xterm [FILL]]   a new screen, every pixel FILL\n"
+    "  pos X Y                          the current drawing position\n"
+    "  set FIELD VALUE                  pal_mode window_id redraw view_x view_y fore_color\n"
+    "  text STRING                      the rest of the line into @buffer\n"
+    "  NAME W1 W2 W3 W4                 a command; prints its result\n"
+    "  dump | bytes                     the pixels, top row first | in memory order\n"
+    "  png FILE [SCALE]                 the screen magnified (default 8)\n"
+    "A word is decimal, 0x hex, negative, or @screen (the screen's record),\n"
+    "@palette (768 bytes), @buffer (260 bytes). The whole script is checked\n"
+    "first; a bad line is reported with its number and nothing is called.\n";
+
 static char *read_file(const char *path)
 {
     FILE *f = fopen(path, "rb");
@@ -59,6 +75,10 @@ int main(int argc, char **argv)
     const char *path = nullptr;
     bool usage = false;
     for (int i = 1; i < argc && !usage; i++) {
+        if (strcmp(argv[i], "--help") == 0) {
+            fputs(help, stdout);
+            return 0;
+        }
         if (strcmp(argv[i], "--dll") == 0 && i + 1 < argc)
             snprintf(dll, sizeof dll, "%s", argv[++i]);
         else if (strcmp(argv[i], "--out") == 0 && i + 1 < argc)
