@@ -4,9 +4,9 @@
  * the last column and row of a cell are the faint grid, the colour moved an
  * eighth of the way to grey 128. Below the image, after a gap as high as a
  * cell, the palette entries the screen uses, lowest index first, as squares
- * of max(scale, 6) pixels one pixel apart, in rows no wider than the
- * picture (at least 16 squares a row fit). The background is (224, 224,
- * 224). */
+ * of max(scale, 6) pixels one pixel apart, in rows as wide as the picture;
+ * a picture narrower than 16 squares (or than all of them, when fewer) is
+ * widened to that. The background is (224, 224, 224). */
 #ifndef QV_PLAY_PICTURE_H
 #define QV_PLAY_PICTURE_H
 
