@@ -113,23 +113,18 @@ if(NOT QV_BENCH)
     endforeach()
     add_test(NAME dist.lines COMMAND ${qv_dist_check} lines ${qv_zip} ${qv_unpacked})
     set_tests_properties(dist.lines PROPERTIES FIXTURES_REQUIRED dist)
-    # a process per group, as for the DLL of the build. The faults group is
-    # about the test build alone, which the package does not carry; the
-    # frame group looks for that build beside the DLL under test, so it is
-    # put there once the package is unpacked and checked.
-    add_test(NAME dist.faulty_beside COMMAND ${CMAKE_COMMAND} -E copy ${QV_WIN32_DIR}/qv_pix8_faulty.dll
-      ${qv_unpacked}/qv_pix8-${PROJECT_VERSION}/)
-    set_tests_properties(dist.faulty_beside PROPERTIES DEPENDS dist.unpack FIXTURES_REQUIRED dist
-      FIXTURES_SETUP dist_faulty)
+    # a process per group, as for the DLL of the build
     foreach(file IN LISTS qv_win_groups)
       get_filename_component(stem ${file} NAME_WE)
       string(REGEX REPLACE "^test_" "" group ${stem})
+      # the faults group proves the test build, which the package does not hold
       if(group STREQUAL "faults")
         continue()
       endif()
       add_test(NAME dist.win.${group}
         COMMAND ${wine_run} ${QV_WIN32_DIR}/tests/win_suite.exe ${qv_unpacked}/qv_pix8-${PROJECT_VERSION}/qv_pix8.dll ${group})
-      set_tests_properties(dist.win.${group} PROPERTIES FIXTURES_REQUIRED "dist;dist_faulty;wine" TIMEOUT 300)
+      set_tests_properties(dist.win.${group} PROPERTIES FIXTURES_REQUIRED "dist;wine" TIMEOUT 300
+        ENVIRONMENT "QV_PIX8_FAULTY=${QV_WIN32_DIR}/qv_pix8_faulty.dll")
     endforeach()
   endif()
 else()
