@@ -19,3 +19,4 @@ for r in $(seq 1 "$rounds"); do
   bash "$here/scripts/wine-run.sh" "$build/win32/bench/qv_bench_win.exe" "$build/win32/qv_pix8.dll" \
     --samples "$samples" --min-ms "$min_ms" >"$out/win_$r.json" 2>"$out/win_$r.log"
 done
+bash "$here/scripts/wine-run.sh" --stop
