@@ -1,6 +1,7 @@
 /* rtn.cpp: drawing a slot back at the current position. */
 #include <string.h>
 
+#include "copy_bytes.h"
 #include "keyed_row.h"
 #include "overlap.h"
 #include "slots.h"
@@ -27,11 +28,11 @@ static void draw_back(const slot_rec *slot, const screen_rec *s)
         return;
     }
     if (len == w && w == sw) { /* whole rows of both: one block */
-        memcpy(dst, src, (size_t)len * rows);
+        copy_bytes(dst, src, (size_t)len * rows);
         return;
     }
     for (int32_t r = 0; r < rows; r++, dst += sw, src += w)
-        memcpy(dst, src, len);
+        copy_bytes(dst, src, len);
 }
 
 /* grtn8: draws slot n at the current position, clipped to the screen. Tests
