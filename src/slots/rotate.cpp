@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 
 #include "slots.h"
+#include "turn_rect.h"
 
 #include "../host/result.h"
 
@@ -128,18 +129,6 @@ static void sample(sample_run r, const uint8_t *top, int32_t w, uint8_t key)
         put_sample<keyed>(r.dst + i, top[(r.u >> 10) - w * (r.v >> 10)], key);
 }
 
-/* sample_straight: a run whose steps are whole pixels (the quarter turns,
- * where sine and cosine are 0 or 1024): the sample moves through the slot
- * by a fixed number of bytes, with no fixed-point arithmetic per pixel. */
-template <bool keyed>
-static void sample_straight(sample_run r, const uint8_t *top, int32_t w, uint8_t key)
-{
-    const uint8_t *src = top + (r.u >> 10) - w * (r.v >> 10);
-    const int32_t step = (r.du >> 10) - w * (r.dv >> 10);
-    for (int32_t i = 0; i < r.count; i++, src += step)
-        put_sample<keyed>(r.dst + i, *src, key);
-}
-
 /* grot8: the slot chosen by rotset8 drawn turned by a / 1024 of a full turn
  * (clockwise as shown), its rotation centre on the current position, inside
  * the square of the chosen radius around where its middle lands. 3 for an
@@ -177,6 +166,14 @@ int32_t grot8(screen_rec *s, int32_t a)
     const int64_t u_top = 1024 * (int64_t)w - 1, v_top = 1024 * (int64_t)h - 1;
     const uint8_t *top = slot->pixels + (uint32_t)w * (uint32_t)(h - 1);
     const int64_t X = x0 - px;
+    /* At the quarter turns every row's run is the same columns and its
+     * first sample moves by a whole slot pixel from row to row: the rows
+     * are gathered into one rectangle and drawn as a block copy. */
+    const bool straight = (cb & 1023) == 0 && (sb & 1023) == 0;
+    const int32_t col_step = (int32_t)(cb >> 10) - w * (int32_t)(sb >> 10);
+    const int32_t row_step = (int32_t)(-sb >> 10) - w * (int32_t)(cb >> 10);
+    const bool keyed = trans_on == 1;
+    turn_rect rect = {nullptr, -sw, top, row_step, col_step, 0, 0};
     for (int64_t y = y0; y <= y1; y++) {
         const int64_t Y = y - py;
         const int64_t u0 = X * cb - Y * sb + 1024 * cx, v0 = X * sb + Y * cb + 1024 * cy;
@@ -192,15 +189,26 @@ int32_t grot8(screen_rec *s, int32_t a)
         run.v = (int32_t)(v0 + lo * sb);
         run.du = (int32_t)cb;
         run.dv = (int32_t)sb;
-        const bool straight = (run.du & 1023) == 0 && (run.dv & 1023) == 0;
-        if (straight && trans_on == 1)
-            sample_straight<true>(run, top, w, trans_index);
-        else if (straight)
-            sample_straight<false>(run, top, w, 0);
-        else if (trans_on == 1)
+        if (straight) {
+            const uint8_t *src = top + (run.u >> 10) - w * (run.v >> 10);
+            if (rect.rows > 0 && run.count == rect.cols && run.dst == rect.dst - rect.rows * sw &&
+                src == rect.src + rect.rows * row_step) {
+                rect.rows++;
+                continue;
+            }
+            if (rect.rows > 0)
+                draw_turn_rect(rect, keyed, trans_index);
+            rect.dst = run.dst;
+            rect.src = src;
+            rect.rows = 1;
+            rect.cols = run.count;
+        } else if (keyed) {
             sample<true>(run, top, w, trans_index);
-        else
+        } else {
             sample<false>(run, top, w, 0);
+        }
     }
+    if (rect.rows > 0)
+        draw_turn_rect(rect, keyed, trans_index);
     return 0;
 }

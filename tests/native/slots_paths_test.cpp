@@ -86,3 +86,42 @@ TEST(SlotPaths, KeepAndDrawBackMatchThePlainForms)
         }
     });
 }
+
+/* Turned draws at the quarter turns (tiled copies) and at any other angle,
+ * slots of odd and even sides, centres inside and outside the slot, the
+ * square across the screen's edges. */
+TEST(SlotPaths, TurnedDrawsMatchThePlainFormula)
+{
+    each_path([](int) {
+        std::mt19937 rng(1202);
+        const int32_t angles[] = {0, 256, 512, 768, 1, 255, 257, 511, 767, 1023, 105, 128};
+        for (int round = 0; round < 300; round++) {
+            const int32_t w = 1 + static_cast<int32_t>(rng() % (round % 3 == 0 ? 90 : 40));
+            const int32_t h = 1 + static_cast<int32_t>(rng() % (round % 3 == 1 ? 90 : 40));
+            const int32_t sw = 20 + static_cast<int32_t>(rng() % 140), sh = 20 + static_cast<int32_t>(rng() % 120);
+            const int32_t a = round < 240 ? angles[round % 12] : static_cast<int32_t>(rng() % 1024);
+            const bool keyed = round % 2 == 0;
+            const uint8_t key = static_cast<uint8_t>(rng());
+            test_screen img(w, h);
+            keyed_fill(img.pixels(), img.size(), rng, key);
+            const int k = static_cast<int>(rng() % 256);
+            ASSERT_EQ(qv_gkeep8(img.word(), k, 0, 0), 0);
+            const std::vector<uint8_t> slot = screen_bytes(img);
+            const int32_t cx = round % 5 == 0 ? static_cast<int32_t>(rng() % 200) - 100 : static_cast<int32_t>(rng() % w);
+            const int32_t cy = round % 7 == 0 ? static_cast<int32_t>(rng() % 200) - 100 : static_cast<int32_t>(rng() % h);
+            ASSERT_EQ(qv_rotset8(k, cx, cy, 0), 0);
+            qv_gmode8(keyed ? key : -1, 0, 0, 0);
+            test_screen s(sw, sh), want(sw, sh);
+            fill_random(s, rng);
+            memcpy(want.pixels(), s.pixels(), s.size());
+            s.rec.pos_x = want.rec.pos_x = static_cast<int32_t>(rng() % (sw + 80)) - 40;
+            s.rec.pos_y = want.rec.pos_y = static_cast<int32_t>(rng() % (sh + 80)) - 40;
+            ASSERT_EQ(qv_grot8(s.word(), a, 0, 0), 0);
+            plain_rotate(want.rec, slot, w, h, cx, cy, rot_radius, a, keyed, key);
+            ASSERT_EQ(screen_bytes(s), screen_bytes(want))
+                << w << " x " << h << " centre " << cx << "," << cy << " angle " << a << " at " << s.rec.pos_x << ","
+                << s.rec.pos_y << (keyed ? " keyed" : "");
+            ASSERT_TRUE(s.guards_intact());
+        }
+    });
+}
