@@ -6,6 +6,7 @@
 
 #include "../slots/copy_bytes.h"
 #include "../slots/keyed_row.h"
+#include "../slots/slots.h"
 
 int cpu_active = cpu_sse2;
 
@@ -50,6 +51,7 @@ int cpu_select(int path)
      * here, one line a family. */
     copy_bytes_select(path);
     keyed_row_select(path);
+    nibbles_select(path);
     return path;
 }
 

@@ -125,3 +125,38 @@ TEST(SlotPaths, TurnedDrawsMatchThePlainFormula)
         }
     });
 }
+
+/* The compressed form of images of every length mod 16 and of kinds that
+ * make long runs, no runs and runs across the 1024-byte steps, against the
+ * form made nibble by nibble, and back. */
+TEST(SlotPaths, CompressedFormMatchesThePlainForm)
+{
+    each_path([](int) {
+        std::mt19937 rng(1203);
+        for (int round = 0; round < 260; round++) {
+            const int32_t n = round < 64 ? 1 + round : 1 + static_cast<int32_t>(rng() % (round % 4 == 0 ? 9000 : 600));
+            std::vector<uint8_t> pixels(n);
+            const int kind = round % 5;
+            uint8_t run = static_cast<uint8_t>(rng());
+            for (auto &p : pixels) {
+                switch (kind) {
+                case 0: p = static_cast<uint8_t>(rng()); break;
+                case 1: p = static_cast<uint8_t>(0x11 * (rng() % 3)); break;
+                case 2: p = rng() % 300 == 0 ? static_cast<uint8_t>(rng()) : run; run = p; break;
+                case 3: p = static_cast<uint8_t>(rng() % 2 ? 0x10 : 0x01); break;
+                default: p = rng() % 8 == 0 ? static_cast<uint8_t>(rng()) : 0x44; break;
+                }
+            }
+            const std::vector<uint8_t> want = plain_encode(pixels);
+            std::vector<uint8_t> form(n + n / 4 + 5 + 16, 0xCC), back(n + 16, 0xCC);
+            ASSERT_EQ(encode_nibbles(pixels.data(), n, form.data()), static_cast<int32_t>(want.size())) << n;
+            ASSERT_EQ(std::vector<uint8_t>(form.begin(), form.begin() + want.size()), want) << n << " kind " << kind;
+            for (size_t i = n + n / 4 + 5; i < form.size(); i++)
+                ASSERT_EQ(form[i], 0xCC) << n << ": written past the room";
+            ASSERT_EQ(decode_nibbles(want.data(), back.data()), n);
+            ASSERT_EQ(std::vector<uint8_t>(back.begin(), back.begin() + n), pixels) << n << " kind " << kind;
+            for (size_t i = n; i < back.size(); i++)
+                ASSERT_EQ(back[i], 0xCC) << n << ": written past the pixels";
+        }
+    });
+}
