@@ -171,12 +171,27 @@ __attribute__((target("ssse3"))) int32_t encode_nibbles_ssse3(const uint8_t *pix
 }
 
 /* stream_bytes: the length of the stream after a map of m bytes for
- * nibble_count nibbles: one stream nibble for every 0 bit among them. */
-static int32_t stream_bytes(const uint8_t *map, int32_t m, int32_t nibble_count)
+ * nibble_count nibbles: one stream nibble for every 0 bit among them. The
+ * map's 1 bits are counted sixteen bytes a step, a nibble's count looked
+ * up by a shuffle. */
+__attribute__((target("ssse3"))) static int32_t stream_bytes(const uint8_t *map, int32_t m, int32_t nibble_count)
 {
-    int32_t ones = 0;
-    for (int32_t i = 0; i < m; i++)
-        ones += __builtin_popcount(map[i]);
+    const __m128i low = _mm_set1_epi8(0x0F);
+    const __m128i ones_in = _mm_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
+    __m128i total = _mm_setzero_si128();
+    int32_t i = 0;
+    for (; i + 16 <= m; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(map + i));
+        const __m128i c = _mm_add_epi8(_mm_shuffle_epi8(ones_in, _mm_and_si128(v, low)),
+                                       _mm_shuffle_epi8(ones_in, _mm_and_si128(_mm_srli_epi16(v, 4), low)));
+        total = _mm_add_epi64(total, _mm_sad_epu8(c, _mm_setzero_si128()));
+    }
+    int32_t ones = _mm_cvtsi128_si32(total) + _mm_cvtsi128_si32(_mm_srli_si128(total, 8));
+    for (; i < m; i++) {
+        uint32_t b = map[i];
+        for (; b; b &= b - 1)
+            ones++;
+    }
     return (nibble_count - ones + 1) / 2;
 }
 
