@@ -29,7 +29,8 @@ void apply_palette(screen_rec *s, int32_t count, const uint8_t *rgb);
 int32_t gencode8(int32_t n);
 int32_t gdecode8(int32_t n);
 /* encode_nibbles: the compressed form of n pixel bytes, into out (at least
- * n + n / 4 + 5 bytes); its length. */
+ * n + n / 4 + 5 bytes, which need not be cleared: every byte of the form is
+ * written); its length. */
 extern int32_t (*encode_nibbles)(const uint8_t *pixels, int32_t n, uint8_t *out);
 /* decode_nibbles: the n pixel bytes of a compressed form, into out; n. */
 extern int32_t (*decode_nibbles)(const uint8_t *form, uint8_t *out);
