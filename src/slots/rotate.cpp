@@ -105,16 +105,46 @@ static inline void put_sample(uint8_t *dst, uint8_t p, uint8_t key)
     }
 }
 
+/* gather16: sixteen samples from their slot offsets, two to a word. */
+static inline __m128i gather16(const uint8_t *top, const int32_t *off)
+{
+    __m128i v = _mm_cvtsi32_si128(top[off[0]] | top[off[1]] << 8);
+    v = _mm_insert_epi16(v, top[off[2]] | top[off[3]] << 8, 1);
+    v = _mm_insert_epi16(v, top[off[4]] | top[off[5]] << 8, 2);
+    v = _mm_insert_epi16(v, top[off[6]] | top[off[7]] << 8, 3);
+    v = _mm_insert_epi16(v, top[off[8]] | top[off[9]] << 8, 4);
+    v = _mm_insert_epi16(v, top[off[10]] | top[off[11]] << 8, 5);
+    v = _mm_insert_epi16(v, top[off[12]] | top[off[13]] << 8, 6);
+    return _mm_insert_epi16(v, top[off[14]] | top[off[15]] << 8, 7);
+}
+
 /* sample: the run's samples written, all of them or all but the
  * transparent index. top is the slot's row 0, rows w bytes apart going down
- * in memory. Four samples a round, then one at a time. */
+ * in memory. Sixteen samples are gathered into a vector and written with
+ * one store (keyed: blended with the screen's own bytes), so the screen
+ * sees a store every sixteen pixels, not one a pixel; the rest four and
+ * then one at a time. */
 template <bool keyed>
 static void sample(sample_run r, const uint8_t *top, int32_t w, uint8_t key)
 {
     int32_t i = 0;
     if (r.count >= 8) {
         offsets4 o = offsets_from(r, w);
-        alignas(16) int32_t off[4];
+        alignas(16) int32_t off[16];
+        const __m128i k = _mm_set1_epi8(static_cast<char>(key));
+        for (; i + 16 <= r.count; i += 16) {
+            next_offsets(o, off);
+            next_offsets(o, off + 4);
+            next_offsets(o, off + 8);
+            next_offsets(o, off + 12);
+            __m128i v = gather16(top, off);
+            __m128i *d = reinterpret_cast<__m128i *>(r.dst + i);
+            if (keyed) {
+                const __m128i hole = _mm_cmpeq_epi8(v, k);
+                v = _mm_or_si128(_mm_and_si128(hole, _mm_loadu_si128(d)), _mm_andnot_si128(hole, v));
+            }
+            _mm_storeu_si128(d, v);
+        }
         for (; i + 4 <= r.count; i += 4) {
             next_offsets(o, off);
             put_sample<keyed>(r.dst + i, top[off[0]], key);
