@@ -73,6 +73,28 @@ __attribute__((target("avx2"))) static void keyed_avx2(uint8_t *dst, const uint8
     }
 }
 
-void (*copy_row_keyed)(uint8_t *dst, const uint8_t *src, int32_t len, uint8_t key) = keyed_sse2;
+/* The row loop inside each form, so that a small sprite pays no call per
+ * row. */
+static void rows_sse2(uint8_t *dst, int32_t dst_step, const uint8_t *src, int32_t src_step, int32_t len, int32_t rows,
+                      uint8_t key)
+{
+    for (int32_t r = 0; r < rows; r++, dst += dst_step, src += src_step)
+        keyed_sse2(dst, src, len, key);
+}
 
-void keyed_row_select(int path) { copy_row_keyed = path >= cpu_avx2 ? keyed_avx2 : keyed_sse2; }
+__attribute__((target("avx2"))) static void rows_avx2(uint8_t *dst, int32_t dst_step, const uint8_t *src,
+                                                       int32_t src_step, int32_t len, int32_t rows, uint8_t key)
+{
+    for (int32_t r = 0; r < rows; r++, dst += dst_step, src += src_step)
+        keyed_avx2(dst, src, len, key);
+}
+
+void (*copy_row_keyed)(uint8_t *dst, const uint8_t *src, int32_t len, uint8_t key) = keyed_sse2;
+void (*copy_rows_keyed)(uint8_t *dst, int32_t dst_step, const uint8_t *src, int32_t src_step, int32_t len,
+                        int32_t rows, uint8_t key) = rows_sse2;
+
+void keyed_row_select(int path)
+{
+    copy_row_keyed = path >= cpu_avx2 ? keyed_avx2 : keyed_sse2;
+    copy_rows_keyed = path >= cpu_avx2 ? rows_avx2 : rows_sse2;
+}

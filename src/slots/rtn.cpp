@@ -23,8 +23,7 @@ static void draw_back(const slot_rec *slot, const screen_rec *s)
         if (len == w && w == sw)
             copy_row_keyed(dst, src, len * rows, trans_index);
         else
-            for (int32_t r = 0; r < rows; r++, dst += sw, src += w)
-                copy_row_keyed(dst, src, len, trans_index);
+            copy_rows_keyed(dst, sw, src, w, len, rows, trans_index);
         return;
     }
     if (len == w && w == sw) { /* whole rows of both: one block */
