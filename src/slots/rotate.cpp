@@ -7,8 +7,9 @@
  * 0 <= v < 1024 h. Positions are worked out in 64 bits, so a centre or a
  * current position far outside the slot draws what exact arithmetic gives.
  * Along a row u and v are linear, so the columns whose sample lies inside
- * the slot form one run, found by division once per row; inside it u and v
- * stay below 2^25 and step in 32 bits. */
+ * the slot form one run, whose ends follow from row to row by exact
+ * quotients kept up to date; inside it u and v stay below 2^25 and step in
+ * 32 bits. */
 #include <emmintrin.h>
 
 #include "slots.h"
@@ -16,7 +17,7 @@
 
 #include "../host/result.h"
 
-/* div_floor, div_ceil: a / d rounded down or up, for d > 0; 32-bit division
+/* div_floor: a / d rounded down, for d > 0; 32-bit division
  * whenever a fits, which is nearly always. */
 static inline int64_t div_floor(int64_t a, int64_t d)
 {
@@ -31,21 +32,73 @@ static inline int64_t div_floor(int64_t a, int64_t d)
     return (r < 0) ? q - 1 : q;
 }
 
-static inline int64_t div_ceil(int64_t a, int64_t d) { return -div_floor(-a, d); }
+/* floor_walk: floor(N / d) and its remainder for a numerator N that moves
+ * by the same step every row, kept exact with an addition and one
+ * correction a row instead of a division. */
+struct floor_walk {
+    int64_t q, dq;
+    int32_t r, dr, d;
+};
 
-/* narrow: cuts lo ... hi down to the steps k at which p0 + k * dp lies in
- * 0 ... top. */
-static void narrow(int64_t p0, int64_t dp, int64_t top, int64_t &lo, int64_t &hi)
+static floor_walk floor_start(int64_t n, int64_t step, int32_t d)
+{
+    floor_walk f;
+    f.d = d;
+    f.q = div_floor(n, d);
+    f.r = (int32_t)(n - f.q * d);
+    f.dq = div_floor(step, d);
+    f.dr = (int32_t)(step - f.dq * d);
+    return f;
+}
+
+static inline void floor_next(floor_walk &f)
+{
+    f.q += f.dq;
+    f.r += f.dr;
+    if (f.r >= f.d) {
+        f.r -= f.d;
+        f.q++;
+    }
+}
+
+/* coord_walk: one sample coordinate along the rows: p0 + k dp at step k of
+ * the row, p0 moving by `step` from row to row. The steps k of a row at
+ * which it lies in 0 ... top run from ceil(-p0 / dp) to floor((top - p0) /
+ * dp) for dp > 0, and from ceil((p0 - top) / -dp) to floor(p0 / -dp) for
+ * dp < 0: both ends follow from below = floor(p0 / |dp|) and above =
+ * floor((top - p0) / |dp|). */
+struct coord_walk {
+    int64_t p0, step, top, dp;
+    floor_walk below, above;
+};
+
+static coord_walk coord_start(int64_t p0, int64_t step, int64_t dp, int64_t top)
+{
+    coord_walk c;
+    c.p0 = p0;
+    c.step = step;
+    c.top = top;
+    c.dp = dp;
+    if (dp != 0) {
+        const int32_t d = (int32_t)(dp < 0 ? -dp : dp);
+        c.below = floor_start(p0, step, d);
+        c.above = floor_start(top - p0, -step, d);
+    }
+    return c;
+}
+
+/* coord_cut: cuts lo ... hi down to this row's steps. */
+static inline void coord_cut(const coord_walk &c, int64_t &lo, int64_t &hi)
 {
     int64_t a, b;
-    if (dp > 0) {
-        a = div_ceil(-p0, dp);
-        b = div_floor(top - p0, dp);
-    } else if (dp < 0) {
-        a = div_ceil(p0 - top, -dp);
-        b = div_floor(p0, -dp);
+    if (c.dp > 0) {
+        a = -c.below.q;
+        b = c.above.q;
+    } else if (c.dp < 0) {
+        a = -c.above.q;
+        b = c.below.q;
     } else {
-        if (p0 >= 0 && p0 <= top)
+        if (c.p0 >= 0 && c.p0 <= c.top)
             return;
         a = lo;
         b = lo - 1;
@@ -54,6 +107,15 @@ static void narrow(int64_t p0, int64_t dp, int64_t top, int64_t &lo, int64_t &hi
         lo = a;
     if (b < hi)
         hi = b;
+}
+
+static inline void coord_next(coord_walk &c)
+{
+    c.p0 += c.step;
+    if (c.dp != 0) {
+        floor_next(c.below);
+        floor_next(c.above);
+    }
 }
 
 /* A run of samples along one row: count screen pixels from dst, the first
@@ -204,12 +266,15 @@ int32_t grot8(screen_rec *s, int32_t a)
     const int32_t row_step = (int32_t)(-sb >> 10) - w * (int32_t)(cb >> 10);
     const bool keyed = trans_on == 1;
     turn_rect rect = {nullptr, -sw, top, row_step, col_step, 0, 0};
-    for (int64_t y = y0; y <= y1; y++) {
-        const int64_t Y = y - py;
-        const int64_t u0 = X * cb - Y * sb + 1024 * cx, v0 = X * sb + Y * cb + 1024 * cy;
+    /* Each row's run of columns whose samples lie in the slot, found
+     * without a division per row. */
+    coord_walk cu = coord_start(X * cb - (y0 - py) * sb + 1024 * cx, -sb, cb, u_top);
+    coord_walk cv = coord_start(X * sb + (y0 - py) * cb + 1024 * cy, cb, sb, v_top);
+    for (int64_t y = y0; y <= y1; y++, coord_next(cu), coord_next(cv)) {
+        const int64_t u0 = cu.p0, v0 = cv.p0;
         int64_t lo = 0, hi = x1 - x0;
-        narrow(u0, cb, u_top, lo, hi);
-        narrow(v0, sb, v_top, lo, hi);
+        coord_cut(cu, lo, hi);
+        coord_cut(cv, lo, hi);
         if (lo > hi)
             continue;
         sample_run run;
