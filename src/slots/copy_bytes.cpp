@@ -87,6 +87,45 @@ __attribute__((target("avx2"))) static void copy_avx2(uint8_t *dst, const uint8_
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + n - 32), tail);
 }
 
-void (*copy_bytes)(uint8_t *dst, const uint8_t *src, size_t n) = copy_sse2;
+/* The row loops inside each form, so that a small sprite pays no call per
+ * row. */
+static void rows_sse2(uint8_t *dst, int32_t dst_step, const uint8_t *src, int32_t src_step, size_t len, int32_t rows)
+{
+    for (int32_t r = 0; r < rows; r++, dst += dst_step, src += src_step)
+        copy_sse2(dst, src, len);
+}
 
-void copy_bytes_select(int path) { copy_bytes = path >= cpu_avx2 ? copy_avx2 : copy_sse2; }
+/* rows_avx2: rows of a sprite's width (up to 64 bytes) as one or two
+ * overlapping unaligned vectors each, wider ones by the block copy. */
+__attribute__((target("avx2"))) static void rows_avx2(uint8_t *dst, int32_t dst_step, const uint8_t *src,
+                                                       int32_t src_step, size_t len, int32_t rows)
+{
+    if (len < 16 || len > 64) {
+        for (int32_t r = 0; r < rows; r++, dst += dst_step, src += src_step)
+            copy_avx2(dst, src, len);
+    } else if (len <= 32) {
+        for (int32_t r = 0; r < rows; r++, dst += dst_step, src += src_step) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + len - 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + len - 16), b);
+        }
+    } else {
+        for (int32_t r = 0; r < rows; r++, dst += dst_step, src += src_step) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + len - 32));
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst), a);
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + len - 32), b);
+        }
+    }
+}
+
+void (*copy_bytes)(uint8_t *dst, const uint8_t *src, size_t n) = copy_sse2;
+void (*copy_rows)(uint8_t *dst, int32_t dst_step, const uint8_t *src, int32_t src_step, size_t len,
+                  int32_t rows) = rows_sse2;
+
+void copy_bytes_select(int path)
+{
+    copy_bytes = path >= cpu_avx2 ? copy_avx2 : copy_sse2;
+    copy_rows = path >= cpu_avx2 ? rows_avx2 : rows_sse2;
+}

@@ -11,6 +11,11 @@
 /* copy_bytes: dst[i] <- src[i] for i < n; the two blocks do not overlap. */
 extern void (*copy_bytes)(uint8_t *dst, const uint8_t *src, size_t n);
 
+/* copy_rows: copy_bytes of len bytes over rows rows, each dst_step and
+ * src_step bytes on from the one before. */
+extern void (*copy_rows)(uint8_t *dst, int32_t dst_step, const uint8_t *src, int32_t src_step, size_t len,
+                         int32_t rows);
+
 /* copy_bytes_select: copy_bytes for the processor path given. */
 void copy_bytes_select(int path);
 

@@ -33,8 +33,7 @@ static void keep_pixels(slot_rec *slot, const screen_rec *s)
         copy_bytes(dst, src, (size_t)len * rows);
         return;
     }
-    for (int32_t r = 0; r < rows; r++, dst += w, src += sw)
-        copy_bytes(dst, src, len);
+    copy_rows(dst, w, src, sw, len, rows);
 }
 
 /* gkeep8: slot n <- the w x h rectangle at the current position (both sizes

@@ -30,8 +30,7 @@ static void draw_back(const slot_rec *slot, const screen_rec *s)
         copy_bytes(dst, src, (size_t)len * rows);
         return;
     }
-    for (int32_t r = 0; r < rows; r++, dst += sw, src += w)
-        copy_bytes(dst, src, len);
+    copy_rows(dst, sw, src, w, len, rows);
 }
 
 /* grtn8: draws slot n at the current position, clipped to the screen. Tests

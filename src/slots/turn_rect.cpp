@@ -46,16 +46,12 @@ static inline __m128i reversed16(__m128i v)
     return _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
 }
 
-static void copy_rows(const turn_rect &t, bool keyed, uint8_t key)
+static void straight_rows(const turn_rect &t, bool keyed, uint8_t key)
 {
-    for (int32_t r = 0; r < t.rows; r++) {
-        uint8_t *dst = t.dst + r * t.dst_row;
-        const uint8_t *src = t.src + r * t.src_row;
-        if (keyed)
-            copy_row_keyed(dst, src, t.cols, key);
-        else
-            copy_bytes(dst, src, static_cast<size_t>(t.cols));
-    }
+    if (keyed)
+        copy_rows_keyed(t.dst, t.dst_row, t.src, t.src_row, t.cols, t.rows, key);
+    else
+        copy_rows(t.dst, t.dst_row, t.src, t.src_row, static_cast<size_t>(t.cols), t.rows);
 }
 
 static void reverse_rows(const turn_rect &t, bool keyed, uint8_t key)
@@ -134,7 +130,7 @@ static void transpose_tiles(const turn_rect &t, bool keyed, uint8_t key)
 void draw_turn_rect(const turn_rect &t, bool keyed, uint8_t key)
 {
     if (t.src_col == 1)
-        copy_rows(t, keyed, key);
+        straight_rows(t, keyed, key);
     else if (t.src_col == -1 && t.cols >= 16)
         reverse_rows(t, keyed, key);
     else if ((t.src_row == 1 || t.src_row == -1) && t.rows >= 16 && t.cols >= 16)
