@@ -88,11 +88,21 @@ __attribute__((target("avx2"))) static void copy_avx2(uint8_t *dst, const uint8_
 }
 
 /* The row loops inside each form, so that a small sprite pays no call per
- * row. */
+ * row; rows of 16 to 32 bytes, the common small sprites, are two
+ * overlapping vectors each. */
 static void rows_sse2(uint8_t *dst, int32_t dst_step, const uint8_t *src, int32_t src_step, size_t len, int32_t rows)
 {
-    for (int32_t r = 0; r < rows; r++, dst += dst_step, src += src_step)
-        copy_sse2(dst, src, len);
+    if (len < 16 || len > 32) {
+        for (int32_t r = 0; r < rows; r++, dst += dst_step, src += src_step)
+            copy_sse2(dst, src, len);
+        return;
+    }
+    for (int32_t r = 0; r < rows; r++, dst += dst_step, src += src_step) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + len - 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + len - 16), b);
+    }
 }
 
 /* rows_avx2: rows of a sprite's width (up to 64 bytes) as one or two

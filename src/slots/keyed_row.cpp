@@ -78,8 +78,16 @@ __attribute__((target("avx2"))) static void keyed_avx2(uint8_t *dst, const uint8
 static void rows_sse2(uint8_t *dst, int32_t dst_step, const uint8_t *src, int32_t src_step, int32_t len, int32_t rows,
                       uint8_t key)
 {
-    for (int32_t r = 0; r < rows; r++, dst += dst_step, src += src_step)
-        keyed_sse2(dst, src, len, key);
+    if (len < 16 || len > 32) {
+        for (int32_t r = 0; r < rows; r++, dst += dst_step, src += src_step)
+            keyed_sse2(dst, src, len, key);
+        return;
+    }
+    const __m128i k = _mm_set1_epi8(static_cast<char>(key));
+    for (int32_t r = 0; r < rows; r++, dst += dst_step, src += src_step) {
+        blend16(dst, src, k);
+        blend16(dst + len - 16, src + len - 16, k);
+    }
 }
 
 /* blend32: thirty-two pixels, the AVX2 step. */
