@@ -169,11 +169,13 @@ LIMITS = {
                                    "the pixels' cost at 1920 x 1080, where the target is met.",
 }
 
-# Read when a compression floor is missed.
-FLOOR_LIMIT = ("The nibble form branches on its map: on noise about 60 % of the map bytes are 0 and the rest "
-               "mixed at random, so both directions mispredict about every other group of four bytes. The "
-               "commands also allocate the new form and free the old one at every call; at 1920 x 1080 the "
-               "blocks (2 MiB) are past the allocator's reuse, so each call faults fresh pages in as well.")
+# Read when a compression floor is missed, by a part of the row's label.
+FLOOR_LIMITS = {
+    "1920x1080": "At 1920 x 1080 the slot (2 MiB) and its form are past the L2 cache, and the commands "
+                 "allocate the new block and free the old one at every call; blocks this large are past the "
+                 "allocator's reuse, so each call also faults its fresh pages in. Flat and noisy pictures run "
+                 "at about the same rate there, so the picture is not what limits it.",
+}
 
 # Hand-written explanations of a scaling curve that bends upward, by series.
 SCALING_NOTES = {
@@ -494,7 +496,9 @@ def main():
         out += ["", "## Compression rates (plain pixel bytes per second, allocations included)", "",
                 "| workload | the DLL (lowest … highest round) | floor | met |", "|---|---|---|---|"] + floor_rows
         if floor_missed:
-            out += ["", "Missed floors:", ""] + floor_missed + ["", FLOOR_LIMIT]
+            limits = [text for part, text in FLOOR_LIMITS.items() if any(part in m for m in floor_missed)]
+            out += ["", "Missed floors:", ""] + floor_missed + [""] + (
+                limits or ["(no explanation written yet: add one to FLOOR_LIMITS in scripts/bench_report.py)"])
     out += ["", "## How the cost grows with the work", "", "![scaling](scaling.png)", ""]
     out += curve_notes if curve_notes else ["No curve bends upward in this run."]
     baseline_path = os.path.join(docs, "bench_baseline.json")
