@@ -100,10 +100,23 @@ static QV_HOT int32_t fill_run(const screen_rec *s, int32_t x, int32_t y, uint8_
     uint8_t *row = row_of(s, y);
     const uint8_t target = (uint8_t)fill_target;
     const __m128i t = _mm_set1_epi8((char)target), fill = _mm_set1_epi8((char)v);
+    if (x <= s->width - 16) {
+        /* a short run, common in narrow regions, in one store without a
+         * branch on its length: the bytes past its end are written back
+         * as they were */
+        const __m128i here = _mm_loadu_si128((const __m128i *)(row + x));
+        const unsigned n = (unsigned)__builtin_ctz(~(same16(row + x, t) | 1u));
+        const __m128i in_run = _mm_cmplt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                              _mm_set1_epi8((char)n));
+        _mm_storeu_si128((__m128i *)(row + x), _mm_or_si128(_mm_and_si128(in_run, fill), _mm_andnot_si128(in_run, here)));
+        if (n < 16)
+            return x + (int32_t)n - 1;
+        x += 15;
+    }
     row[x] = v;
     int32_t j = x + 1; /* the next column to test */
     if (j >= s->width || row[j] != target)
-        return x; /* a run of one, common in narrow regions */
+        return x;
     while (j <= s->width - 64 && all_same64(row + j, t)) {
         __m128i *o = (__m128i *)(row + j);
         _mm_storeu_si128(o, fill);
@@ -177,6 +190,13 @@ static QV_HOT int32_t run_start(const uint8_t *row, int32_t x)
 {
     const uint8_t target = (uint8_t)fill_target;
     const __m128i t = _mm_set1_epi8((char)target);
+    if (x >= 15) {
+        /* columns x - 15 ... x at once; bit 31 of the shifted mask is x */
+        const int32_t n = __builtin_clz(~(same16(row + x - 15, t) << 16));
+        if (n < 16)
+            return x - n + 1;
+        x -= 15;
+    }
     while (x >= 64 && row[x - 1] == target && all_same64(row + x - 64, t))
         x -= 64;
     while (x >= 16 && row[x - 1] == target) {
