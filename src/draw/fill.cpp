@@ -70,6 +70,14 @@ static int find_spare(const screen_rec *s)
     return -1;
 }
 
+/* splat: v in every byte. Built from a 32-bit register: a byte stored and
+ * read back as a wider value, which is what a byte broadcast compiles to
+ * without SSSE3, stalls on the failed store forwarding. */
+static inline __m128i splat(uint32_t v)
+{
+    return _mm_shuffle_epi32(_mm_cvtsi32_si128((int)((v & 255) * 0x01010101u)), 0);
+}
+
 /* same16: one bit per byte of p[0 ... 15] that equals t. */
 static inline unsigned same16(const uint8_t *p, __m128i t)
 {
@@ -99,7 +107,7 @@ static QV_HOT int32_t fill_run(const screen_rec *s, int32_t x, int32_t y, uint8_
 {
     uint8_t *row = row_of(s, y);
     const uint8_t target = (uint8_t)fill_target;
-    const __m128i t = _mm_set1_epi8((char)target), fill = _mm_set1_epi8((char)v);
+    const __m128i t = splat(target), fill = splat(v);
     if (x <= s->width - 16) {
         /* a short run, common in narrow regions, in one store without a
          * branch on its length: the bytes past its end are written back
@@ -107,7 +115,7 @@ static QV_HOT int32_t fill_run(const screen_rec *s, int32_t x, int32_t y, uint8_
         const __m128i here = _mm_loadu_si128((const __m128i *)(row + x));
         const unsigned n = (unsigned)__builtin_ctz(~(same16(row + x, t) | 1u));
         const __m128i in_run = _mm_cmplt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-                                              _mm_set1_epi8((char)n));
+                                              splat(n));
         _mm_storeu_si128((__m128i *)(row + x), _mm_or_si128(_mm_and_si128(in_run, fill), _mm_andnot_si128(in_run, here)));
         if (n < 16)
             return x + (int32_t)n - 1;
@@ -189,7 +197,7 @@ static void spill_seed(fill_job *job, int32_t x, int32_t y)
 static QV_HOT int32_t run_start(const uint8_t *row, int32_t x)
 {
     const uint8_t target = (uint8_t)fill_target;
-    const __m128i t = _mm_set1_epi8((char)target);
+    const __m128i t = splat(target);
     if (x >= 15) {
         /* columns x - 15 ... x at once; bit 31 of the shifted mask is x */
         const int32_t n = __builtin_clz(~(same16(row + x - 15, t) << 16));
@@ -258,7 +266,7 @@ static QV_HOT void scan_row(fill_job *job, int32_t y, int32_t lo, int32_t hi)
 {
     const uint8_t *row = row_of(job->s, y);
     const uint8_t target = (uint8_t)fill_target;
-    const __m128i t = _mm_set1_epi8((char)target);
+    const __m128i t = splat(target);
     if (hi - lo < 14 && lo > 0 && lo + 15 <= job->s->width) {
         scan_short(job, row, y, lo, hi, t);
         return;
