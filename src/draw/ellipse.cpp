@@ -153,6 +153,60 @@ static void walk_steps(const ellipse_walk &e, U rx, U ry, U lo, U hi)
     }
 }
 
+/* walk_whole: walk_steps for a box wholly on the screen. The four segments
+ * of a step are column runs of the same length, so one loop writes all four,
+ * row by row outwards from the centre row: a step costs one loop, whose
+ * exit is the only branch that depends on the shape. */
+template <typename U, bool xor_mode>
+static void walk_whole(const ellipse_walk &e, U rx, U ry, U lo, U hi)
+{
+    const U rxry = rx * ry;
+    const divider<U> by_rx(rx);
+    const int32_t w = e.s->width, h = e.s->height;
+    U x = hi;
+    U y = (U)ceil_sqrt(by_rx.div((rxry - by_rx.div(x * x * ry)) * ry));
+    /* the centre column in the rows cy + y (below) and cy - y (above) */
+    uint8_t *below = e.s->bits + (uint32_t)((h - 1 - (int32_t)(e.cy + (int64_t)y)) * w + (int32_t)e.cx);
+    uint8_t *above = e.s->bits + (uint32_t)((h - 1 - (int32_t)(e.cy - (int64_t)y)) * w + (int32_t)e.cx);
+    const uint8_t c = e.c;
+    for (;;) {
+        const U xn = x - 1;
+        const U t = by_rx.div((rxry - by_rx.div(xn * xn * ry)) * ry);
+        U yn = y;
+        /* mostly no rise or a rise of one on the flat part: without branches */
+        yn += yn * yn < t;
+        yn += yn * yn < t;
+        if (yn * yn < t) {
+            for (int k = 0; k < 8 && yn * yn < t; k++)
+                yn++;
+            if (yn * yn < t)
+                yn = (U)ceil_sqrt(t);
+        }
+        const uint32_t rise = (uint32_t)(yn - y), n = rise > 1 ? rise : 1;
+        const int32_t dx = (int32_t)x;
+        uint8_t *b = below, *a = above;
+        for (uint32_t k = 0; k < n; k++, b -= w, a += w) {
+            if (xor_mode) {
+                b[dx] ^= c;
+                a[dx] ^= c;
+                b[-dx] ^= c;
+                a[-dx] ^= c;
+            } else {
+                b[dx] = c;
+                a[dx] = c;
+                b[-dx] = c;
+                a[-dx] = c;
+            }
+        }
+        if (x == lo)
+            return;
+        below -= (int32_t)rise * w;
+        above += (int32_t)rise * w;
+        x = xn;
+        y = yn;
+    }
+}
+
 /* step_y: y of the outline at column x, the smallest whose square reaches
  * T(x); it never grows with x. */
 template <typename U>
@@ -224,9 +278,9 @@ static void walk(const ellipse_walk &e, bool xor_mode, bool clip, int64_t rx, in
     else if (clip)
         walk_steps<U, false, true>(e, (U)rx, (U)ry, (U)lo, (U)hi);
     else if (xor_mode)
-        walk_steps<U, true, false>(e, (U)rx, (U)ry, (U)lo, (U)hi);
+        walk_whole<U, true>(e, (U)rx, (U)ry, (U)lo, (U)hi);
     else
-        walk_steps<U, false, false>(e, (U)rx, (U)ry, (U)lo, (U)hi);
+        walk_whole<U, false>(e, (U)rx, (U)ry, (U)lo, (U)hi);
 }
 
 /* circle8: the ellipse outline; 3 when the box is under 2 pixels wide or too
