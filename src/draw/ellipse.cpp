@@ -69,30 +69,6 @@ static void column_run(const screen_rec *s, int64_t col, int64_t r0, int64_t r1,
     }
 }
 
-/* column_whole: rows r0 ... r1 of column col, all on the screen. */
-template <bool xor_mode>
-static inline void column_whole(const screen_rec *s, int64_t col, int64_t r0, int64_t r1, uint8_t c)
-{
-    uint8_t *p = s->bits + pixel_offset(s->width, s->height, (int32_t)col, (int32_t)r0);
-    const uint32_t w = (uint32_t)s->width;
-    for (int32_t n = (int32_t)(r1 - r0); n >= 0; n--, p -= w) {
-        if (xor_mode)
-            *p ^= c;
-        else
-            *p = c;
-    }
-}
-
-/* column: a column run, clipped unless the whole box is on the screen. */
-template <bool xor_mode, bool clip>
-static inline void column(const screen_rec *s, int64_t col, int64_t r0, int64_t r1, uint8_t c)
-{
-    if (clip)
-        column_run<xor_mode>(s, col, r0, r1, c);
-    else
-        column_whole<xor_mode>(s, col, r0, r1, c);
-}
-
 /* divider: exact unsigned division by a fixed d. 64-bit U divides
  * directly; 32-bit U multiplies by m = floor(2^32 / d), which gives the
  * quotient or one less (n * m / 2^32 lies within n / 2^32 < 1 below n / d),
@@ -123,9 +99,9 @@ struct ellipse_walk {
 };
 
 /* walk_steps: the steps x = hi down to lo (1 <= lo <= hi <= rx), in the
- * unsigned type U wide enough for every intermediate; clip is false when
- * the whole box lies on the screen. */
-template <typename U, bool xor_mode, bool clip>
+ * unsigned type U wide enough for every intermediate, each run cut to the
+ * screen. */
+template <typename U, bool xor_mode>
 static void walk_steps(const ellipse_walk &e, U rx, U ry, U lo, U hi)
 {
     const U rxry = rx * ry;
@@ -142,10 +118,10 @@ static void walk_steps(const ellipse_walk &e, U rx, U ry, U lo, U hi)
             yn = (U)ceil_sqrt(t);
         const int64_t y0 = (int64_t)y, y1 = (int64_t)(yn - y >= 2 ? yn - 1 : y);
         const int64_t right = e.cx + (int64_t)x, left = e.cx - (int64_t)x;
-        column<xor_mode, clip>(e.s, right, e.cy + y0, e.cy + y1, e.c);
-        column<xor_mode, clip>(e.s, right, e.cy - y1, e.cy - y0, e.c);
-        column<xor_mode, clip>(e.s, left, e.cy + y0, e.cy + y1, e.c);
-        column<xor_mode, clip>(e.s, left, e.cy - y1, e.cy - y0, e.c);
+        column_run<xor_mode>(e.s, right, e.cy + y0, e.cy + y1, e.c);
+        column_run<xor_mode>(e.s, right, e.cy - y1, e.cy - y0, e.c);
+        column_run<xor_mode>(e.s, left, e.cy + y0, e.cy + y1, e.c);
+        column_run<xor_mode>(e.s, left, e.cy - y1, e.cy - y0, e.c);
         if (x == lo)
             return;
         x = xn;
@@ -153,34 +129,60 @@ static void walk_steps(const ellipse_walk &e, U rx, U ry, U lo, U hi)
     }
 }
 
-/* walk_whole: walk_steps for a box wholly on the screen. The four segments
- * of a step are column runs of the same length, so one loop writes all four,
- * row by row outwards from the centre row: a step costs one loop, whose
- * exit is the only branch that depends on the shape. */
+/* walk_whole: walk_steps for a box wholly on the screen, without a division
+ * in its steps.
+ *
+ * With q = (x'*x'*ry) div rx and N = (rx*ry - q) * ry, T = N div rx, and
+ * y'*y' < T holds exactly when (y'*y' + 1) * rx <= N. So the walk keeps
+ * s = (y*y + 1) * rx, which rises by (2y + 1) * rx with y, and q with its
+ * remainder, which fall by the quotient and remainder of (2x' - 1) * ry as
+ * x' falls, those in turn by the quotient and remainder of 2 * ry: each a
+ * subtraction with one borrow. A box on the screen walks all its steps.
+ * Every value stays below
+ * max(rx*rx*ry, rx*ry*ry) + (2*ry + 3) * rx.
+ *
+ * The four segments of a step are column runs of the same length, so one
+ * loop writes all four, row by row outwards from the centre row: a step
+ * costs one loop, whose exit is the only branch that depends on the shape. */
 template <typename U, bool xor_mode>
-static void walk_whole(const ellipse_walk &e, U rx, U ry, U lo, U hi)
+static void walk_whole(const ellipse_walk &e, U rx, U ry)
 {
     const U rxry = rx * ry;
-    const divider<U> by_rx(rx);
     const int32_t w = e.s->width, h = e.s->height;
-    U x = hi;
-    U y = (U)ceil_sqrt(by_rx.div((rxry - by_rx.div(x * x * ry)) * ry));
+    /* The walk starts at x = rx, y = 0, x' = rx - 1, where every quotient
+     * follows from the one of ry = a * rx + b: q = rx*ry - 2*ry + a with
+     * remainder b; the fall (2*rx - 3) * ry = 2*rx*ry - 3*a*rx - 3*b; and
+     * 2 * ry = 2*a*rx + 2*b. */
+    const U a_ = ry / rx, b_ = ry % rx;
+    U x = rx, y = 0, xn = rx - 1;
+    U s = rx, d = rx;
+    U q = rxry - 2 * ry + a_, qr = b_;
+    const U k3 = (3 * b_ >= rx) + (3 * b_ >= 2 * rx), m3 = 3 * b_ - k3 * rx;
+    U fq = 0, fr = 0;
+    if (rx > 1) {
+        fq = 2 * ry - 3 * a_ - k3 - (m3 != 0);
+        fr = m3 != 0 ? rx - m3 : 0;
+    }
+    const U j2 = 2 * b_ >= rx, gq = 2 * a_ + j2, gr = 2 * b_ - j2 * rx;
+    const U lo = 1;
     /* the centre column in the rows cy + y (below) and cy - y (above) */
     uint8_t *below = e.s->bits + (uint32_t)((h - 1 - (int32_t)(e.cy + (int64_t)y)) * w + (int32_t)e.cx);
     uint8_t *above = e.s->bits + (uint32_t)((h - 1 - (int32_t)(e.cy - (int64_t)y)) * w + (int32_t)e.cx);
     const uint8_t c = e.c;
     for (;;) {
-        const U xn = x - 1;
-        const U t = by_rx.div((rxry - by_rx.div(xn * xn * ry)) * ry);
+        const U reach = (rxry - q) * ry;
         U yn = y;
         /* mostly no rise or a rise of one on the flat part: without branches */
-        yn += yn * yn < t;
-        yn += yn * yn < t;
-        if (yn * yn < t) {
-            for (int k = 0; k < 8 && yn * yn < t; k++)
-                yn++;
-            if (yn * yn < t)
-                yn = (U)ceil_sqrt(t);
+        for (int k = 0; k < 2; k++) {
+            const U more = (U)0 - (U)(s <= reach);
+            yn -= more;
+            s += d & more;
+            d += (2 * rx) & more;
+        }
+        while (s <= reach) {
+            yn++;
+            s += d;
+            d += 2 * rx;
         }
         const uint32_t rise = (uint32_t)(yn - y), n = rise > 1 ? rise : 1;
         const int32_t dx = (int32_t)x;
@@ -202,7 +204,15 @@ static void walk_whole(const ellipse_walk &e, U rx, U ry, U lo, U hi)
             return;
         below -= (int32_t)rise * w;
         above += (int32_t)rise * w;
+        /* q for x' - 1, then the fall for x' - 1 */
+        const U borrow = qr < fr;
+        qr = qr - fr + (borrow ? rx : 0);
+        q = q - fq - borrow;
+        const U borrow2 = fr < gr;
+        fr = fr - gr + (borrow2 ? rx : 0);
+        fq = fq - gq - borrow2;
         x = xn;
+        xn--;
         y = yn;
     }
 }
@@ -251,12 +261,12 @@ static bool rows_seen(U rx, U ry, int64_t dlo, int64_t dhi, int64_t *lo, int64_t
     return a <= c;
 }
 
-/* walk: the steps lo ... hi in the mode of the colour; when clipping, only
- * those that reach a row of the screen. */
+/* walk: of the steps lo ... hi, those that reach a row of the screen, in
+ * the mode of the colour. */
 template <typename U>
-static void walk(const ellipse_walk &e, bool xor_mode, bool clip, int64_t rx, int64_t ry, int64_t lo, int64_t hi)
+static void walk(const ellipse_walk &e, bool xor_mode, int64_t rx, int64_t ry, int64_t lo, int64_t hi)
 {
-    if (clip) {
+    {
         /* distances from cy of the screen rows below cy and above it */
         const int64_t h = e.s->height;
         int64_t dlo = INT64_MAX, dhi = -1;
@@ -273,14 +283,10 @@ static void walk(const ellipse_walk &e, bool xor_mode, bool clip, int64_t rx, in
         if (dhi < 0 || !rows_seen<U>((U)rx, (U)ry, dlo, dhi, &lo, &hi))
             return;
     }
-    if (clip && xor_mode)
-        walk_steps<U, true, true>(e, (U)rx, (U)ry, (U)lo, (U)hi);
-    else if (clip)
-        walk_steps<U, false, true>(e, (U)rx, (U)ry, (U)lo, (U)hi);
-    else if (xor_mode)
-        walk_whole<U, true>(e, (U)rx, (U)ry, (U)lo, (U)hi);
+    if (xor_mode)
+        walk_steps<U, true>(e, (U)rx, (U)ry, (U)lo, (U)hi);
     else
-        walk_whole<U, false>(e, (U)rx, (U)ry, (U)lo, (U)hi);
+        walk_steps<U, false>(e, (U)rx, (U)ry, (U)lo, (U)hi);
 }
 
 /* circle8: the ellipse outline; 3 when the box is under 2 pixels wide or too
@@ -318,9 +324,22 @@ int32_t circle8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
     /* every column run lies within the box's columns cx - rx ... cx + rx
      * and rows cy - ry ... cy + ry */
     const bool clip = e.cx - rx < 0 || e.cx + rx >= w || e.cy - ry < 0 || e.cy + ry >= h;
-    if (small)
-        walk<uint32_t>(e, colour < 0, clip, rx, ry, lo, hi);
-    else
-        walk<uint64_t>(e, colour < 0, clip, rx, ry, lo, hi);
+    if (!clip) {
+        /* the walk without divisions needs a bit of headroom above the
+         * products */
+        const bool tiny = rxrxry < ((int64_t)1 << 31) && rxryry < ((int64_t)1 << 31);
+        if (tiny && colour < 0)
+            walk_whole<uint32_t, true>(e, (uint32_t)rx, (uint32_t)ry);
+        else if (tiny)
+            walk_whole<uint32_t, false>(e, (uint32_t)rx, (uint32_t)ry);
+        else if (colour < 0)
+            walk_whole<uint64_t, true>(e, (uint64_t)rx, (uint64_t)ry);
+        else
+            walk_whole<uint64_t, false>(e, (uint64_t)rx, (uint64_t)ry);
+    } else if (small) {
+        walk<uint32_t>(e, colour < 0, rx, ry, lo, hi);
+    } else {
+        walk<uint64_t>(e, colour < 0, rx, ry, lo, hi);
+    }
     return 0;
 }
