@@ -98,96 +98,150 @@ struct ellipse_walk {
     uint8_t c;
 };
 
-/* walk_steps: the steps x = hi down to lo (1 <= lo <= hi <= rx), in the
- * unsigned type U wide enough for every intermediate, each run cut to the
- * screen. */
-template <typename U, bool xor_mode>
-static void walk_steps(const ellipse_walk &e, U rx, U ry, U lo, U hi)
-{
-    const U rxry = rx * ry;
-    const divider<U> by_rx(rx);
-    U x = hi;
-    U y = (U)ceil_sqrt(by_rx.div((rxry - by_rx.div(x * x * ry)) * ry));
-    for (;;) {
-        const U xn = x - 1;
-        const U t = by_rx.div((rxry - by_rx.div(xn * xn * ry)) * ry);
-        U yn = y;
-        for (int k = 0; k < 8 && yn * yn < t; k++)
-            yn++;
-        if (yn * yn < t)
-            yn = (U)ceil_sqrt(t);
-        const int64_t y0 = (int64_t)y, y1 = (int64_t)(yn - y >= 2 ? yn - 1 : y);
-        const int64_t right = e.cx + (int64_t)x, left = e.cx - (int64_t)x;
-        column_run<xor_mode>(e.s, right, e.cy + y0, e.cy + y1, e.c);
-        column_run<xor_mode>(e.s, right, e.cy - y1, e.cy - y0, e.c);
-        column_run<xor_mode>(e.s, left, e.cy + y0, e.cy + y1, e.c);
-        column_run<xor_mode>(e.s, left, e.cy - y1, e.cy - y0, e.c);
-        if (x == lo)
-            return;
-        x = xn;
-        y = yn;
-    }
-}
-
-/* walk_whole: walk_steps for a box wholly on the screen, without a division
- * in its steps.
+/* The quarter walk without a division in its steps.
  *
  * With q = (x'*x'*ry) div rx and N = (rx*ry - q) * ry, T = N div rx, and
  * y'*y' < T holds exactly when (y'*y' + 1) * rx <= N. So the walk keeps
  * s = (y*y + 1) * rx, which rises by (2y + 1) * rx with y, and q with its
  * remainder, which fall by the quotient and remainder of (2x' - 1) * ry as
  * x' falls, those in turn by the quotient and remainder of 2 * ry: each a
- * subtraction with one borrow. A box on the screen walks all its steps.
- * Every value stays below
- * max(rx*rx*ry, rx*ry*ry) + (2*ry + 3) * rx.
- *
- * The four segments of a step are column runs of the same length, so one
- * loop writes all four, row by row outwards from the centre row: a step
- * costs one loop, whose exit is the only branch that depends on the shape. */
+ * subtraction with one borrow. Every value stays below
+ * max(rx*rx*ry, rx*ry*ry) + (2*ry + 3) * rx, so U = uint32_t serves while
+ * both products stay below 2^31. */
+template <typename U> struct quarter {
+    U rx, ry, rxry;
+    U x, y;     /* the step's first point */
+    U s, d;     /* (y*y + 1) * rx and (2y + 1) * rx */
+    U q, qr;    /* quotient and remainder of x'*x'*ry by rx, x' = x - 1 */
+    U fq, fr;   /* the same of (2x' - 1) * ry, what q falls by next */
+    U gq, gr;   /* the same of 2 * ry, what the fall falls by */
+};
+
+/* quarter_at: the walk at step x (1 <= x <= rx), by divisions. */
+template <typename U> static quarter<U> quarter_at(U rx, U ry, U x)
+{
+    quarter<U> k;
+    k.rx = rx;
+    k.ry = ry;
+    k.rxry = rx * ry;
+    k.x = x;
+    k.y = (U)ceil_sqrt((k.rxry - x * x * ry / rx) * ry / rx);
+    k.s = (k.y * k.y + 1) * rx;
+    k.d = (2 * k.y + 1) * rx;
+    const U xn = x - 1, fall = xn > 0 ? (2 * xn - 1) * ry : 0;
+    k.q = xn * xn * ry / rx;
+    k.qr = xn * xn * ry % rx;
+    k.fq = fall / rx;
+    k.fr = fall % rx;
+    k.gq = 2 * ry / rx;
+    k.gr = 2 * ry % rx;
+    return k;
+}
+
+/* quarter_start: the walk at its first step, x = rx, y = 0, x' = rx - 1,
+ * where every quotient follows from the one of ry = a * rx + b:
+ * q = rx*ry - 2*ry + a with remainder b; the fall
+ * (2*rx - 3) * ry = 2*rx*ry - 3*a*rx - 3*b; 2 * ry = 2*a*rx + 2*b. */
+template <typename U> static quarter<U> quarter_start(U rx, U ry)
+{
+    quarter<U> k;
+    const U a = ry / rx, b = ry % rx;
+    k.rx = rx;
+    k.ry = ry;
+    k.rxry = rx * ry;
+    k.x = rx;
+    k.y = 0;
+    k.s = rx;
+    k.d = rx;
+    k.q = k.rxry - 2 * ry + a;
+    k.qr = b;
+    const U k3 = (U)(3 * b >= rx) + (U)(3 * b >= 2 * rx), m3 = 3 * b - k3 * rx;
+    k.fq = rx > 1 ? 2 * ry - 3 * a - k3 - (U)(m3 != 0) : 0;
+    k.fr = rx > 1 && m3 != 0 ? rx - m3 : 0;
+    const U j2 = 2 * b >= rx;
+    k.gq = 2 * a + j2;
+    k.gr = 2 * b - j2 * rx;
+    return k;
+}
+
+/* quarter_rise: y', the smallest y' >= y with y'*y' >= T(x - 1), with s and
+ * d moved to it. Rises of none or one, the flat part, take no branch; a
+ * long rise is found by a root. */
+template <typename U> static inline U quarter_rise(quarter<U> &k)
+{
+    const U reach = (k.rxry - k.q) * k.ry;
+    U yn = k.y;
+    for (int n = 0; n < 2; n++) {
+        const U more = (U)0 - (U)(k.s <= reach);
+        yn -= more;
+        k.s += k.d & more;
+        k.d += (2 * k.rx) & more;
+    }
+    for (int n = 0; n < 6 && k.s <= reach; n++) {
+        yn++;
+        k.s += k.d;
+        k.d += 2 * k.rx;
+    }
+    if (k.s <= reach) {
+        yn = (U)ceil_sqrt(reach / k.rx);
+        k.s = (yn * yn + 1) * k.rx;
+        k.d = (2 * yn + 1) * k.rx;
+    }
+    return yn;
+}
+
+/* quarter_next: on to step x - 1, whose first point is (x - 1, yn). */
+template <typename U> static inline void quarter_next(quarter<U> &k, U yn)
+{
+    const U borrow = k.qr < k.fr;
+    k.qr = k.qr - k.fr + (borrow ? k.rx : 0);
+    k.q = k.q - k.fq - borrow;
+    const U borrow2 = k.fr < k.gr;
+    k.fr = k.fr - k.gr + (borrow2 ? k.rx : 0);
+    k.fq = k.fq - k.gq - borrow2;
+    k.x--;
+    k.y = yn;
+}
+
+/* walk_steps: the steps x = hi down to lo (1 <= lo <= hi <= rx), each run
+ * cut to the screen. */
+template <typename U, bool xor_mode>
+static void walk_steps(const ellipse_walk &e, U rx, U ry, U lo, U hi)
+{
+    quarter<U> k = quarter_at<U>(rx, ry, hi);
+    for (;;) {
+        const U yn = quarter_rise(k);
+        const int64_t y0 = (int64_t)k.y, y1 = (int64_t)(yn - k.y >= 2 ? yn - 1 : k.y);
+        const int64_t right = e.cx + (int64_t)k.x, left = e.cx - (int64_t)k.x;
+        column_run<xor_mode>(e.s, right, e.cy + y0, e.cy + y1, e.c);
+        column_run<xor_mode>(e.s, right, e.cy - y1, e.cy - y0, e.c);
+        column_run<xor_mode>(e.s, left, e.cy + y0, e.cy + y1, e.c);
+        column_run<xor_mode>(e.s, left, e.cy - y1, e.cy - y0, e.c);
+        if (k.x == lo)
+            return;
+        quarter_next(k, yn);
+    }
+}
+
+/* walk_whole: all the steps of a box wholly on the screen. The four
+ * segments of a step are column runs of the same length, so one loop writes
+ * all four, row by row outwards from the centre row: a step costs one loop,
+ * whose exit is the only branch that depends on the shape. */
 template <typename U, bool xor_mode>
 static void walk_whole(const ellipse_walk &e, U rx, U ry)
 {
-    const U rxry = rx * ry;
+    quarter<U> k = quarter_start<U>(rx, ry);
     const int32_t w = e.s->width, h = e.s->height;
-    /* The walk starts at x = rx, y = 0, x' = rx - 1, where every quotient
-     * follows from the one of ry = a * rx + b: q = rx*ry - 2*ry + a with
-     * remainder b; the fall (2*rx - 3) * ry = 2*rx*ry - 3*a*rx - 3*b; and
-     * 2 * ry = 2*a*rx + 2*b. */
-    const U a_ = ry / rx, b_ = ry % rx;
-    U x = rx, y = 0, xn = rx - 1;
-    U s = rx, d = rx;
-    U q = rxry - 2 * ry + a_, qr = b_;
-    const U k3 = (3 * b_ >= rx) + (3 * b_ >= 2 * rx), m3 = 3 * b_ - k3 * rx;
-    U fq = 0, fr = 0;
-    if (rx > 1) {
-        fq = 2 * ry - 3 * a_ - k3 - (m3 != 0);
-        fr = m3 != 0 ? rx - m3 : 0;
-    }
-    const U j2 = 2 * b_ >= rx, gq = 2 * a_ + j2, gr = 2 * b_ - j2 * rx;
-    const U lo = 1;
     /* the centre column in the rows cy + y (below) and cy - y (above) */
-    uint8_t *below = e.s->bits + (uint32_t)((h - 1 - (int32_t)(e.cy + (int64_t)y)) * w + (int32_t)e.cx);
-    uint8_t *above = e.s->bits + (uint32_t)((h - 1 - (int32_t)(e.cy - (int64_t)y)) * w + (int32_t)e.cx);
+    uint8_t *below = e.s->bits + (uint32_t)((h - 1 - (int32_t)e.cy) * w + (int32_t)e.cx);
+    uint8_t *above = below;
     const uint8_t c = e.c;
     for (;;) {
-        const U reach = (rxry - q) * ry;
-        U yn = y;
-        /* mostly no rise or a rise of one on the flat part: without branches */
-        for (int k = 0; k < 2; k++) {
-            const U more = (U)0 - (U)(s <= reach);
-            yn -= more;
-            s += d & more;
-            d += (2 * rx) & more;
-        }
-        while (s <= reach) {
-            yn++;
-            s += d;
-            d += 2 * rx;
-        }
-        const uint32_t rise = (uint32_t)(yn - y), n = rise > 1 ? rise : 1;
-        const int32_t dx = (int32_t)x;
+        const U yn = quarter_rise(k);
+        const uint32_t rise = (uint32_t)(yn - k.y), n = rise > 1 ? rise : 1;
+        const int32_t dx = (int32_t)k.x;
         uint8_t *b = below, *a = above;
-        for (uint32_t k = 0; k < n; k++, b -= w, a += w) {
+        for (uint32_t j = 0; j < n; j++, b -= w, a += w) {
             if (xor_mode) {
                 b[dx] ^= c;
                 a[dx] ^= c;
@@ -200,20 +254,11 @@ static void walk_whole(const ellipse_walk &e, U rx, U ry)
                 a[-dx] = c;
             }
         }
-        if (x == lo)
+        if (k.x == 1)
             return;
         below -= (int32_t)rise * w;
         above += (int32_t)rise * w;
-        /* q for x' - 1, then the fall for x' - 1 */
-        const U borrow = qr < fr;
-        qr = qr - fr + (borrow ? rx : 0);
-        q = q - fq - borrow;
-        const U borrow2 = fr < gr;
-        fr = fr - gr + (borrow2 ? rx : 0);
-        fq = fq - gq - borrow2;
-        x = xn;
-        xn--;
-        y = yn;
+        quarter_next(k, yn);
     }
 }
 
@@ -264,7 +309,7 @@ static bool rows_seen(U rx, U ry, int64_t dlo, int64_t dhi, int64_t *lo, int64_t
 /* walk: of the steps lo ... hi, those that reach a row of the screen, in
  * the mode of the colour. */
 template <typename U>
-static void walk(const ellipse_walk &e, bool xor_mode, int64_t rx, int64_t ry, int64_t lo, int64_t hi)
+static void walk(const ellipse_walk &e, bool xor_mode, bool tiny, int64_t rx, int64_t ry, int64_t lo, int64_t hi)
 {
     {
         /* distances from cy of the screen rows below cy and above it */
@@ -283,10 +328,14 @@ static void walk(const ellipse_walk &e, bool xor_mode, int64_t rx, int64_t ry, i
         if (dhi < 0 || !rows_seen<U>((U)rx, (U)ry, dlo, dhi, &lo, &hi))
             return;
     }
-    if (xor_mode)
-        walk_steps<U, true>(e, (U)rx, (U)ry, (U)lo, (U)hi);
+    if (tiny && xor_mode)
+        walk_steps<uint32_t, true>(e, (uint32_t)rx, (uint32_t)ry, (uint32_t)lo, (uint32_t)hi);
+    else if (tiny)
+        walk_steps<uint32_t, false>(e, (uint32_t)rx, (uint32_t)ry, (uint32_t)lo, (uint32_t)hi);
+    else if (xor_mode)
+        walk_steps<uint64_t, true>(e, (uint64_t)rx, (uint64_t)ry, (uint64_t)lo, (uint64_t)hi);
     else
-        walk_steps<U, false>(e, (U)rx, (U)ry, (U)lo, (U)hi);
+        walk_steps<uint64_t, false>(e, (uint64_t)rx, (uint64_t)ry, (uint64_t)lo, (uint64_t)hi);
 }
 
 /* circle8: the ellipse outline; 3 when the box is under 2 pixels wide or too
@@ -324,10 +373,9 @@ int32_t circle8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
     /* every column run lies within the box's columns cx - rx ... cx + rx
      * and rows cy - ry ... cy + ry */
     const bool clip = e.cx - rx < 0 || e.cx + rx >= w || e.cy - ry < 0 || e.cy + ry >= h;
+    /* the walk without divisions needs a bit of headroom above the products */
+    const bool tiny = rxrxry < ((int64_t)1 << 31) && rxryry < ((int64_t)1 << 31);
     if (!clip) {
-        /* the walk without divisions needs a bit of headroom above the
-         * products */
-        const bool tiny = rxrxry < ((int64_t)1 << 31) && rxryry < ((int64_t)1 << 31);
         if (tiny && colour < 0)
             walk_whole<uint32_t, true>(e, (uint32_t)rx, (uint32_t)ry);
         else if (tiny)
@@ -337,9 +385,9 @@ int32_t circle8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
         else
             walk_whole<uint64_t, false>(e, (uint64_t)rx, (uint64_t)ry);
     } else if (small) {
-        walk<uint32_t>(e, colour < 0, rx, ry, lo, hi);
+        walk<uint32_t>(e, colour < 0, tiny, rx, ry, lo, hi);
     } else {
-        walk<uint64_t>(e, colour < 0, rx, ry, lo, hi);
+        walk<uint64_t>(e, colour < 0, tiny, rx, ry, lo, hi);
     }
     return 0;
 }
