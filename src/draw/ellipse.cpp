@@ -44,28 +44,29 @@ static uint64_t ceil_sqrt(uint64_t n)
     return r * r == n ? r : r + 1;
 }
 
-/* column_run: rows r0 ... r1 of column col, clipped, set or XORed. */
-template <bool xor_mode>
-static void column_run(const screen_rec *s, int64_t col, int64_t r0, int64_t r1, uint8_t c)
+/* cut_rows: rows r0 ... r1 cut to the screen's h rows; false when none is
+ * left. */
+static inline bool cut_rows(int64_t r0, int64_t r1, int32_t h, int32_t *c0, int32_t *c1)
 {
-    if (col < 0 || col >= s->width)
-        return;
-    if (r0 < 0)
-        r0 = 0;
-    if (r1 >= s->height)
-        r1 = s->height - 1;
-    if (r0 > r1)
-        return;
-    uint8_t *p = s->bits + pixel_offset(s->width, s->height, (int32_t)col, (int32_t)r0);
+    r0 = r0 < 0 ? 0 : r0;
+    r1 = r1 >= h ? h - 1 : r1;
+    *c0 = (int32_t)r0;
+    *c1 = (int32_t)r1;
+    return r0 <= r1;
+}
+
+/* column_rows: rows r0 ... r1 of column col, all on the screen. */
+template <bool xor_mode>
+static inline __attribute__((always_inline)) void column_rows(const screen_rec *s, int32_t col, int32_t r0, int32_t r1,
+                                                             uint8_t c)
+{
+    uint8_t *p = s->bits + pixel_offset(s->width, s->height, col, r0);
     const uint32_t w = (uint32_t)s->width;
-    for (int64_t n = r1 - r0;; n--) {
+    for (int32_t n = r1 - r0; n >= 0; n--, p -= w) {
         if (xor_mode)
             *p ^= c;
         else
             *p = c;
-        if (n == 0)
-            return;
-        p -= w;
     }
 }
 
@@ -209,14 +210,25 @@ template <typename U, bool xor_mode>
 static void walk_steps(const ellipse_walk &e, U rx, U ry, U lo, U hi)
 {
     quarter<U> k = quarter_at<U>(rx, ry, hi);
+    const int32_t w = e.s->width, h = e.s->height;
     for (;;) {
         const U yn = quarter_rise(k);
         const int64_t y0 = (int64_t)k.y, y1 = (int64_t)(yn - k.y >= 2 ? yn - 1 : k.y);
         const int64_t right = e.cx + (int64_t)k.x, left = e.cx - (int64_t)k.x;
-        column_run<xor_mode>(e.s, right, e.cy + y0, e.cy + y1, e.c);
-        column_run<xor_mode>(e.s, right, e.cy - y1, e.cy - y0, e.c);
-        column_run<xor_mode>(e.s, left, e.cy + y0, e.cy + y1, e.c);
-        column_run<xor_mode>(e.s, left, e.cy - y1, e.cy - y0, e.c);
+        const bool see_right = right >= 0 && right < w, see_left = left >= 0 && left < w;
+        int32_t r0, r1;
+        if (cut_rows(e.cy + y0, e.cy + y1, h, &r0, &r1)) {
+            if (see_right)
+                column_rows<xor_mode>(e.s, (int32_t)right, r0, r1, e.c);
+            if (see_left)
+                column_rows<xor_mode>(e.s, (int32_t)left, r0, r1, e.c);
+        }
+        if (cut_rows(e.cy - y1, e.cy - y0, h, &r0, &r1)) {
+            if (see_right)
+                column_rows<xor_mode>(e.s, (int32_t)right, r0, r1, e.c);
+            if (see_left)
+                column_rows<xor_mode>(e.s, (int32_t)left, r0, r1, e.c);
+        }
         if (k.x == lo)
             return;
         quarter_next(k, yn);
