@@ -204,13 +204,54 @@ template <typename U> static inline void quarter_next(quarter<U> &k, U yn)
     k.y = yn;
 }
 
+/* flat_end: the last step, going down from step k.x, of the flat run that
+ * starts there: the steps whose y' equals y, each drawing the single pixels
+ * of row y. Step x' + 1 rises exactly when N(x') >= s, that is when
+ * q(x') <= K = rx*ry - ceil(s / ry), that is when x'*x'*ry < (K + 1) * rx;
+ * so the first x' that rises is the floor root of ((K + 1) * rx - 1) div ry,
+ * and the run ends one step above it (at step 1 when no x' rises). Returns
+ * k.x + 1 when step k.x itself rises. */
+template <typename U> static U flat_end(const quarter<U> &k)
+{
+    if (k.ry == 0)
+        return 1;
+    const U need = (k.s + k.ry - 1) / k.ry;
+    if (need > k.rxry)
+        return 1;
+    const U k1 = k.rxry - need + 1;
+    const U first = (U)floor_sqrt((k1 * k.rx - 1) / k.ry);
+    return first + 2 > k.x + 1 ? k.x + 1 : first + 2;
+}
+
+/* row_cut: columns c0 ... c1 of row r, cut to the screen. */
+template <bool xor_mode>
+static void row_cut(const screen_rec *s, int64_t r, int64_t c0, int64_t c1, uint8_t c)
+{
+    if (r < 0 || r >= s->height)
+        return;
+    c0 = c0 < 0 ? 0 : c0;
+    c1 = c1 >= s->width ? s->width - 1 : c1;
+    if (c0 > c1)
+        return;
+    uint8_t *p = s->bits + pixel_offset(s->width, s->height, (int32_t)c0, (int32_t)r);
+    for (int64_t n = c1 - c0; n >= 0; n--, p++) {
+        if (xor_mode)
+            *p ^= c;
+        else
+            *p = c;
+    }
+}
+
 /* walk_steps: the steps x = hi down to lo (1 <= lo <= hi <= rx), each run
- * cut to the screen. */
+ * cut to the screen. After a few steps that do not rise, the rest of such a
+ * flat run is found at once and drawn as four row spans, so the flat top of
+ * a huge ellipse costs its visible pixels, not a walk per column. */
 template <typename U, bool xor_mode>
 static void walk_steps(const ellipse_walk &e, U rx, U ry, U lo, U hi)
 {
     quarter<U> k = quarter_at<U>(rx, ry, hi);
     const int32_t w = e.s->width, h = e.s->height;
+    int flat = 0;
     for (;;) {
         const U yn = quarter_rise(k);
         const int64_t y0 = (int64_t)k.y, y1 = (int64_t)(yn - k.y >= 2 ? yn - 1 : k.y);
@@ -231,7 +272,23 @@ static void walk_steps(const ellipse_walk &e, U rx, U ry, U lo, U hi)
         }
         if (k.x == lo)
             return;
+        flat = yn == k.y ? flat + 1 : 0;
         quarter_next(k, yn);
+        if (flat < 8)
+            continue;
+        flat = 0;
+        U end = flat_end(k);
+        if (end + 16 > k.x)
+            continue;
+        end = end < lo ? lo : end;
+        const int64_t y = (int64_t)k.y, near = (int64_t)end, far = (int64_t)k.x;
+        row_cut<xor_mode>(e.s, e.cy + y, e.cx + near, e.cx + far, e.c);
+        row_cut<xor_mode>(e.s, e.cy - y, e.cx + near, e.cx + far, e.c);
+        row_cut<xor_mode>(e.s, e.cy + y, e.cx - far, e.cx - near, e.c);
+        row_cut<xor_mode>(e.s, e.cy - y, e.cx - far, e.cx - near, e.c);
+        if (end == lo)
+            return;
+        k = quarter_at<U>(rx, ry, end - 1);
     }
 }
 

@@ -281,3 +281,25 @@ TEST(Ellipse, LargeBoxesOnTheScreenMatchThePlainWalk)
         ASSERT_NO_FATAL_FAILURE(same_as_plain(got, want, 0, 0, bw, bh, colour, round));
     }
 }
+
+/* Wide ellipses with the screen over the top or bottom of the outline, near
+ * the vertical axis, where long flat runs of steps are drawn as row spans;
+ * the screen's edges cut them anywhere. */
+TEST(Ellipse, FlatTopsOfWideBoxesMatchThePlainWalk)
+{
+    lcg g(5151);
+    int drawn = 0;
+    for (int round = 0; round < 40; round++) {
+        const int32_t w = (int32_t)g.in(1, 300), h = (int32_t)g.in(1, 40);
+        const int64_t rx = g.in(1000, round % 4 == 0 ? 200000 : 20000), ry = g.in(0, 3000);
+        const int64_t cx = g.in(-w, 2 * w), cy = round % 2 ? g.in(ry - 1, ry + h - 1) : g.in(-ry, -ry + h);
+        test_screen got(w, h), want(w, h);
+        same_noise(g, got, want);
+        const int32_t colour = g.next() % 2 ? -(int32_t)g.in(1, 300) : (int32_t)g.in(0, 300);
+        std::vector<uint8_t> before(want.pixels(), want.pixels() + want.size());
+        ASSERT_NO_FATAL_FAILURE(same_as_plain(got, want, (int32_t)(cx - rx), (int32_t)(cy - ry), (int32_t)(cx + rx),
+                                              (int32_t)(cy + ry), colour, round));
+        drawn += before != std::vector<uint8_t>(want.pixels(), want.pixels() + want.size());
+    }
+    EXPECT_GT(drawn, 30) << "most outlines must cross the screen";
+}
