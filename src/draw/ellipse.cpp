@@ -14,8 +14,9 @@
  * costs what is visible.
  *
  * Exact integers throughout: 32-bit while rx*rx*ry and rx*ry*ry stay below
- * 2^32, 64-bit beyond. When either product reaches 2^63 (a circle of radius
- * 2^21 or more) the box is refused like a narrow one: error 3, nothing drawn. */
+ * 2^31 (2^32 for the search of the visible steps), 64-bit beyond. When
+ * either product reaches 2^63 (a circle of radius 2^21 or more) the box is
+ * refused like a narrow one: error 3, nothing drawn. */
 #include "ellipse.h"
 
 #include "../host/result.h"
