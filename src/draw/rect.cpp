@@ -11,6 +11,8 @@
 
 #include <string.h>
 
+#include <xmmintrin.h>
+
 #include "line.h"
 
 /* row_part: columns c0 ... c1 of row y, cut to the screen. */
@@ -60,6 +62,11 @@ static void columns(const screen_rec *s, int64_t left, int64_t right, int64_t r0
         return;
     }
     for (; n > 0; n--, p -= w) {
+        /* each row is two new cache lines: ask for them some rows ahead so
+         * that the stores do not wait for them in turn */
+        const uintptr_t ahead = (uintptr_t)p - 8 * w; /* may lie past the screen: a hint never faults */
+        _mm_prefetch((const char *)ahead, _MM_HINT_T0);
+        _mm_prefetch((const char *)(ahead + gap), _MM_HINT_T0);
         if (xor_mode) {
             p[0] ^= c;
             p[gap] ^= c;
