@@ -53,29 +53,6 @@ static void run_points(uint8_t *bits, uint32_t o, uint32_t count, uint32_t rem, 
     }
 }
 
-/* run_fraction: the points of run_points, with the remainder kept as a
- * 32-bit fraction f of major that steps by k and makes its minor step on the
- * carry out. Without a comparison on the remainder the loop carries only
- * two one-cycle additions, where a branch on it would miss on a random
- * slope. Exact when count * major < 2^32 (see run_any). */
-template <bool xor_mode>
-static void run_fraction(uint8_t *bits, uint32_t o, uint32_t count, uint32_t f, uint32_t k, uint32_t major_step,
-                         uint32_t minor_step, uint8_t c)
-{
-    for (;;) {
-        if (xor_mode)
-            bits[o] ^= c;
-        else
-            bits[o] = c;
-        if (--count == 0)
-            return;
-        const uint32_t next = f + k;
-        const uint32_t carry = next < f ? ~0u : 0u;
-        f = next;
-        o += major_step + (minor_step & carry);
-    }
-}
-
 /* run_straight: count points from offset o, one step apart: a row run
  * for step 1, written as a block in set mode. */
 static void run_straight(uint8_t *bits, uint32_t o, uint32_t count, uint32_t step, uint8_t c, bool xor_mode)
@@ -119,22 +96,6 @@ static void run_any(uint8_t *bits, uint32_t o, uint32_t count, uint32_t rem, uin
             major_step = 1;
         }
         run_straight(bits, o, count, major_step, c, xor_mode);
-    } else if (minor == major) {
-        run_straight(bits, o, count, major_step + minor_step, c, xor_mode);
-    } else if (count >= 8 && (uint64_t)count * major < (1ull << 32)) {
-        /* Point j of the run moves floor((rem + j * minor) / major) minor
-         * steps. With k = floor(2^32 * minor / major) + 1 and
-         * f = ceil(2^32 * rem / major), (f + j * k) / 2^32 overshoots that
-         * quotient's exact value by less than count / 2^32, which is below
-         * the 1 / major by which the value falls short of the next integer;
-         * so its floor, counted by the carries, is the same. */
-        const uint32_t k = (uint32_t)(((uint64_t)minor << 32) / major) + 1;
-        const uint64_t scaled = (uint64_t)rem << 32;
-        const uint32_t f = rem == 0 ? 0 : (uint32_t)((scaled + major - 1) / major);
-        if (xor_mode)
-            run_fraction<true>(bits, o, count, f, k, major_step, minor_step, c);
-        else
-            run_fraction<false>(bits, o, count, f, k, major_step, minor_step, c);
     } else if (xor_mode) {
         run_points<true>(bits, o, count, rem, minor, major, major_step, minor_step, c);
     } else {
