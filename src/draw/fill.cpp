@@ -1,10 +1,13 @@
 /* fill.cpp: the span flood fill.
  *
  * The region of the seed's index that is four-connected to the seed takes
- * the fill index, run by run. A pending run is a seed at its left end. Seeds
- * wait in the module's ring of 512 (so an ordinary fill allocates nothing);
- * when the ring is full, further seeds spill into a heap block that doubles
- * as needed and is freed when the fill ends.
+ * the fill index, run by run. A pending run is a seed at any of its pixels;
+ * the run is found from there when the seed is taken. Seeds wait in the
+ * module's ring of 512 (so an ordinary fill allocates nothing); when the
+ * ring is full, further seeds spill into a heap block that doubles as needed
+ * and is freed when the fill ends. Both are taken last in first out: the
+ * region filled does not depend on the order, and the newest seed lies in
+ * rows just read, still in the cache.
  *
  * A seed whose run is already filled is dropped: the first seed of a run
  * filled all of it and scanned both neighbouring rows over all its columns.
