@@ -298,14 +298,11 @@ static void walk_steps(const ellipse_walk &e, U rx, U ry, U lo, U hi)
  * all four, row by row outwards from the centre row: a step costs one loop,
  * whose exit is the only branch that depends on the shape. */
 template <typename U, bool xor_mode>
-static void walk_whole(const ellipse_walk &e, U rx, U ry)
+static void walk_whole(uint8_t *centre, int32_t w, uint8_t c, U rx, U ry)
 {
     quarter<U> k = quarter_start<U>(rx, ry);
-    const int32_t w = e.s->width, h = e.s->height;
     /* the centre column in the rows cy + y (below) and cy - y (above) */
-    uint8_t *below = e.s->bits + (uint32_t)((h - 1 - (int32_t)e.cy) * w + (int32_t)e.cx);
-    uint8_t *above = below;
-    const uint8_t c = e.c;
+    uint8_t *below = centre, *above = centre;
     for (;;) {
         const U yn = quarter_rise(k);
         const uint32_t rise = (uint32_t)(yn - k.y), n = rise > 1 ? rise : 1;
@@ -422,39 +419,46 @@ int32_t circle8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
     int64_t rxrxry, rxryry; /* below 2^63, tested without a division */
     if (__builtin_mul_overflow(rxry, rx, &rxrxry) || __builtin_mul_overflow(rxry, ry, &rxryry))
         return report(3);
-    const ellipse_walk e = {s, left + rx, top + ry, (uint8_t)colour};
+    /* the centre in plain locals: a record of 64-bit fields built here and
+     * read back would be stored in halves and loaded whole, which stalls */
+    const int64_t cx = left + rx, cy = top + ry;
+    const uint8_t c = (uint8_t)colour;
     const int64_t w = s->width, h = s->height;
 
-    if (e.cx >= 0 && e.cx < w) {
-        if (e.cy + ry >= 0 && e.cy + ry < h)
-            s->bits[pixel_offset(s->width, s->height, (int32_t)e.cx, (int32_t)(e.cy + ry))] = e.c;
-        if (e.cy - ry >= 0 && e.cy - ry < h)
-            s->bits[pixel_offset(s->width, s->height, (int32_t)e.cx, (int32_t)(e.cy - ry))] = e.c;
+    if (cx >= 0 && cx < w) {
+        if (cy + ry >= 0 && cy + ry < h)
+            s->bits[pixel_offset(s->width, s->height, (int32_t)cx, (int32_t)(cy + ry))] = c;
+        if (cy - ry >= 0 && cy - ry < h)
+            s->bits[pixel_offset(s->width, s->height, (int32_t)cx, (int32_t)(cy - ry))] = c;
     }
 
     /* the steps whose column cx + x or cx - x is on the screen: x from the
      * nearer screen edge's distance from cx to the farther one's */
-    const int64_t lo = e.cx >= w ? e.cx - (w - 1) : e.cx < 0 ? -e.cx : 1;
-    int64_t hi = e.cx > w - 1 - e.cx ? e.cx : w - 1 - e.cx;
+    const int64_t lo = cx >= w ? cx - (w - 1) : cx < 0 ? -cx : 1;
+    int64_t hi = cx > w - 1 - cx ? cx : w - 1 - cx;
     hi = hi > rx ? rx : hi;
     if (lo > hi)
         return 0;
     const bool small = rxrxry < ((int64_t)1 << 32) && rxryry < ((int64_t)1 << 32);
     /* every column run lies within the box's columns cx - rx ... cx + rx
      * and rows cy - ry ... cy + ry */
-    const bool clip = e.cx - rx < 0 || e.cx + rx >= w || e.cy - ry < 0 || e.cy + ry >= h;
+    const bool clip = cx - rx < 0 || cx + rx >= w || cy - ry < 0 || cy + ry >= h;
     /* the walk without divisions needs a bit of headroom above the products */
     const bool tiny = rxrxry < ((int64_t)1 << 31) && rxryry < ((int64_t)1 << 31);
     if (!clip) {
+        uint8_t *centre = s->bits + pixel_offset(s->width, s->height, (int32_t)cx, (int32_t)cy);
         if (tiny && colour < 0)
-            walk_whole<uint32_t, true>(e, (uint32_t)rx, (uint32_t)ry);
+            walk_whole<uint32_t, true>(centre, s->width, c, (uint32_t)rx, (uint32_t)ry);
         else if (tiny)
-            walk_whole<uint32_t, false>(e, (uint32_t)rx, (uint32_t)ry);
+            walk_whole<uint32_t, false>(centre, s->width, c, (uint32_t)rx, (uint32_t)ry);
         else if (colour < 0)
-            walk_whole<uint64_t, true>(e, (uint64_t)rx, (uint64_t)ry);
+            walk_whole<uint64_t, true>(centre, s->width, c, (uint64_t)rx, (uint64_t)ry);
         else
-            walk_whole<uint64_t, false>(e, (uint64_t)rx, (uint64_t)ry);
-    } else if (small) {
+            walk_whole<uint64_t, false>(centre, s->width, c, (uint64_t)rx, (uint64_t)ry);
+        return 0;
+    }
+    const ellipse_walk e = {s, cx, cy, c};
+    if (small) {
         walk<uint32_t>(e, colour < 0, tiny, rx, ry, lo, hi);
     } else {
         walk<uint64_t>(e, colour < 0, tiny, rx, ry, lo, hi);
