@@ -408,8 +408,34 @@ static void walk(const ellipse_walk &e, bool xor_mode, bool tiny, int64_t rx, in
 /* circle8: the ellipse outline; 3 when the box is under 2 pixels wide or too
  * large for 64-bit products. The two ends of the vertical axis are stored,
  * in XOR mode too; every other pixel follows the colour's mode. */
+/* small_on_screen: the common box, both radii at most 1290 (so that both
+ * products stay below 2^31) and the whole box on the screen, in 32-bit
+ * arithmetic from start to end; false for any other box. */
+static bool small_on_screen(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
+{
+    const int32_t left = x < s->pos_x ? x : s->pos_x, right = x < s->pos_x ? s->pos_x : x;
+    const int32_t top = y < s->pos_y ? y : s->pos_y, bottom = y < s->pos_y ? s->pos_y : y;
+    if (left < 0 || top < 0 || right >= s->width || bottom >= s->height)
+        return false;
+    const int32_t rx = (right - left) / 2, ry = (bottom - top) / 2;
+    if (rx == 0 || rx > 1290 || ry > 1290)
+        return false;
+    const int32_t w = s->width, cx = left + rx, cy = top + ry;
+    const uint8_t c = (uint8_t)colour;
+    uint8_t *centre = s->bits + pixel_offset(w, s->height, cx, cy);
+    centre[-ry * w] = c; /* cy + ry, a row lower on the screen, lies lower in memory */
+    centre[ry * w] = c;
+    if (colour < 0)
+        walk_whole<uint32_t, true>(centre, w, c, (uint32_t)rx, (uint32_t)ry);
+    else
+        walk_whole<uint32_t, false>(centre, w, c, (uint32_t)rx, (uint32_t)ry);
+    return true;
+}
+
 int32_t circle8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
 {
+    if (small_on_screen(s, x, y, colour))
+        return 0;
     const int64_t left = x < s->pos_x ? x : s->pos_x, right = x < s->pos_x ? s->pos_x : x;
     const int64_t top = y < s->pos_y ? y : s->pos_y, bottom = y < s->pos_y ? s->pos_y : y;
     const int64_t rx = (right - left) / 2, ry = (bottom - top) / 2;
