@@ -1,4 +1,4 @@
-# The front door: make dll, make test, make demo, make bench.
+# The front door: make dll, make test, make demo, make bench, make dist.
 # Each target installs what it is missing first (scripts/setup.sh).
 JOBS ?= $(shell nproc)
 B := build
@@ -10,7 +10,7 @@ BENCH_FILTER ?= .
 # the system interpreter, which Debian's python3-matplotlib serves
 BENCH_PYTHON ?= /usr/bin/python3
 
-.PHONY: all setup dll native fuzzer fuzz test demo bench dist clean
+.PHONY: all setup dll native fuzzer fuzz test demo docs bench dist clean
 
 all: dll
 
@@ -39,12 +39,19 @@ fuzz: fuzzer
 	@bash scripts/fuzz-run.sh $(CURDIR)/$(B)/fuzz/fuzz_commands $(FUZZ_SECONDS) -fork=$(JOBS) \
 	  -artifact_prefix=$(CURDIR)/$(B)/fuzz/findings/
 
-test: dll native fuzzer
+# The package is built first: the suite unpacks it and links hosts against it.
+test: dll dist native fuzzer
 	@bash scripts/with-xvfb.sh bash scripts/run-tests.sh $(CURDIR)/$(B) $(JOBS)
 
 demo: dll
 	@mkdir -p $(B)/demo
 	@bash scripts/demo.sh $(CURDIR)/$(B)
+
+# The reference's pictures, drawn afresh by the DLL from docs/scripts; a
+# reviewed step: make test only compares them.
+docs: dll
+	@bash scripts/with-xvfb.sh bash -c 'bash scripts/wine-run.sh --init && /usr/bin/python3 scripts/docs_pictures.py docs \
+	  $(CURDIR)/$(B)/win32/qv_play.exe; rc=$$?; bash scripts/wine-run.sh --stop; exit $$rc'
 
 bench:
 	@bash scripts/setup.sh bench
@@ -55,6 +62,7 @@ bench:
 	  --benchmark_out=$(B)/bench/results.json --benchmark_out_format=json
 	@$(BENCH_PYTHON) scripts/bench_report.py $(B)/bench/results.json docs
 
+# build/dist/qv_pix8-<version>.zip, the package for host authors
 dist: dll
 	@cmake --build $(B)/win32 --target dist
 

@@ -73,13 +73,70 @@ if(NOT QV_BENCH)
     set_tests_properties(win.prefix PROPERTIES FIXTURES_SETUP wine)
     add_test(NAME win.linked COMMAND ${wine_run} ${QV_WIN32_DIR}/tests/win_linked.exe)
     set_tests_properties(win.linked PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
+    # The playground: printed results, refused scripts, its pictures; and
+    # the committed pictures of the reference, drawn afresh.
+    set(qv_play ${QV_WIN32_DIR}/qv_play.exe)
+    set(qv_play_test /usr/bin/python3 ${CMAKE_SOURCE_DIR}/scripts/play_test.py)
+    set(qv_play_dir ${CMAKE_SOURCE_DIR}/tests/play)
+    add_test(NAME play.results COMMAND ${qv_play_test} results ${qv_play} ${qv_play_dir}/results.qvs ${qv_play_dir}/results.out)
+    add_test(NAME play.bad_scripts COMMAND ${qv_play_test} bad ${qv_play} ${qv_play_dir}/bad_scripts.txt)
+    add_test(NAME play.pictures COMMAND ${qv_play_test} picture ${qv_play} ${qv_play_dir}/pictures.qvs)
+    add_test(NAME play.exits COMMAND ${qv_play_test} exits ${qv_play})
+    add_test(NAME docs.pictures COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/scripts/docs_pictures.py check ${qv_play}
+      ${CMAKE_BINARY_DIR}/docs_pictures)
+    set_tests_properties(play.results play.bad_scripts play.pictures play.exits docs.pictures PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
     file(GLOB qv_win_groups CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/test_*.cpp)
     foreach(file IN LISTS qv_win_groups)
       get_filename_component(stem ${file} NAME_WE)
       string(REGEX REPLACE "^test_" "" group ${stem})
-      add_test(NAME win.${group}
-        COMMAND ${wine_run} ${QV_WIN32_DIR}/tests/win_suite.exe ${QV_WIN32_DIR}/qv_pix8.dll ${group})
-      set_tests_properties(win.${group} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+      # The faults group runs against the test build whose allocator fails
+      # on demand; every other group against the release DLL (win.*) and the
+      # checked DLL (win_checked.*), which must give the same results.
+      set(dlls qv_pix8 qv_pix8_checked)
+      if(group STREQUAL "faults")
+        set(dlls qv_pix8_faulty)
+      endif()
+      foreach(dll IN LISTS dlls)
+        string(REGEX REPLACE "^qv_pix8(_faulty)?" "win" prefix ${dll})
+        add_test(NAME ${prefix}.${group}
+          COMMAND ${wine_run} ${QV_WIN32_DIR}/tests/win_suite.exe ${QV_WIN32_DIR}/${dll}.dll ${group})
+        set_tests_properties(${prefix}.${group} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+        # The window tests activate windows of one shared desktop: one run at a time.
+        if(group STREQUAL "window")
+          set_tests_properties(${prefix}.${group} PROPERTIES RESOURCE_LOCK desktop)
+        endif()
+      endforeach()
+    endforeach()
+
+    # The release package, unpacked as a host author gets it: hosts linked
+    # with each of its import libraries, the Windows suite against its
+    # stripped DLL, and an address read back to a line with its debug file.
+    set(qv_zip ${QV_WIN32_DIR}/../dist/qv_pix8-${PROJECT_VERSION}.zip)
+    set(qv_dist_check ${CMAKE_SOURCE_DIR}/tests/dist/check.sh)
+    set(qv_unpacked ${CMAKE_BINARY_DIR}/dist)
+    add_test(NAME dist.unpack COMMAND ${qv_dist_check} unpack ${qv_zip} ${qv_unpacked})
+    set_tests_properties(dist.unpack PROPERTIES FIXTURES_SETUP dist)
+    foreach(step msvc mingw)
+      add_test(NAME dist.${step} COMMAND ${qv_dist_check} ${step} ${qv_zip} ${qv_unpacked})
+      set_tests_properties(dist.${step} PROPERTIES FIXTURES_REQUIRED "dist;wine" TIMEOUT 120)
+    endforeach()
+    add_test(NAME dist.lines COMMAND ${qv_dist_check} lines ${qv_zip} ${qv_unpacked})
+    set_tests_properties(dist.lines PROPERTIES FIXTURES_REQUIRED dist)
+    # a process per group, as for the DLL of the build
+    foreach(file IN LISTS qv_win_groups)
+      get_filename_component(stem ${file} NAME_WE)
+      string(REGEX REPLACE "^test_" "" group ${stem})
+      # the faults group proves the test build, which the package does not hold
+      if(group STREQUAL "faults")
+        continue()
+      endif()
+      add_test(NAME dist.win.${group}
+        COMMAND ${wine_run} ${QV_WIN32_DIR}/tests/win_suite.exe ${qv_unpacked}/qv_pix8-${PROJECT_VERSION}/qv_pix8.dll ${group})
+      set_tests_properties(dist.win.${group} PROPERTIES FIXTURES_REQUIRED "dist;wine" TIMEOUT 300
+        ENVIRONMENT "QV_PIX8_FAULTY=${QV_WIN32_DIR}/qv_pix8_faulty.dll")
+      if(group STREQUAL "window")
+        set_tests_properties(dist.win.${group} PROPERTIES RESOURCE_LOCK desktop)
+      endif()
     endforeach()
   endif()
 else()
