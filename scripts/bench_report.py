@@ -157,6 +157,10 @@ LIMITS = {
                             "native build gave 400 and 640 M pixels/s in two runs minutes apart); this "
                             "virtual machine offers no hardware counters to part the branch misses from the "
                             "per-line set-up.",
+    "10 000 lines 1920x1080": "Each pixel is one store, an add and a compare-and-branch on the remainder of "
+                              "the minor step, which random slopes make unpredictable; the 2 MiB screen is past "
+                              "the L2 cache, so each store of a steep line takes a cache line from the L3. The "
+                              "row sits at the target's edge: see its spread over the rounds.",
     "lines far off the screen": "Each line first finds its visible part by dividing in 64 bits (ends a "
                                 "million pixels out); the cut lines skip that, and a crossing line has only "
                                 "about 500 visible pixels to spread it over.",
