@@ -289,14 +289,69 @@ static QV_HOT void scan_row(fill_job *job, int32_t y, int32_t lo, int32_t hi)
             j = push_span(job, j, y);
 }
 
+/* seed_mask: one bit per pixel of the old index in the 32 columns from p on,
+ * bit 0 for p[0]. */
+static QV_HOT uint32_t seed_mask(const uint8_t *p, __m128i t)
+{
+    return (uint32_t)same16(p, t) | (uint32_t)same16(p + 16, t) << 16;
+}
+
+/* touch_starts: a seed for every run of the old pixels old that touches the
+ * columns of span, whose lowest is bit lo: each run that starts inside it,
+ * and the one that holds bit lo (drain finds its left end). */
+static QV_HOT uint32_t touch_starts(uint32_t old, uint32_t span, uint32_t lo)
+{
+    return (old & span & ~(old << 1)) | (old & (1u << lo));
+}
+
+/* narrow_step: the seed at column x of row y, taken with its neighbour rows
+ * from one window of 32 columns, x - 16 ... x + 15, when its run lies inside
+ * the window; false, with nothing written, when it does not. The three rows
+ * are read at once from the seed alone, where the general path finds the
+ * run's left end, then its right end, then reads the rows beside it, each
+ * read waiting for the last: a narrow region is a chain of such seeds, each
+ * taken right after the run before it pushed it. Needs 16 <= x <= width - 16
+ * and a row above and below. */
+static QV_HOT bool narrow_step(fill_job *job, const fill_seed &seed, uint8_t *row, int32_t width, __m128i t)
+{
+    uint8_t *here = row + seed.x - 16;
+    const uint8_t *above = here + width, *below = here - width; /* rows are stored bottom-up */
+    const uint32_t old = seed_mask(here, t), up = seed_mask(above, t), down = seed_mask(below, t);
+    if (!(old & 1u << 16))
+        return true; /* the run is filled already */
+    const uint32_t left = (uint32_t)__builtin_clz(~(old << 16)), right = (uint32_t)__builtin_ctz(~(old >> 16));
+    if (left == 16 || right == 16)
+        return false; /* the run may reach past the window */
+    const uint32_t lo = 16 - left, hi = 15 + right; /* its ends, as bits */
+    const uint32_t span = (2u << hi) - (1u << lo);
+    const __m128i from = splat(lo - 1), to = splat(hi + 1), fill = splat(job->fill);
+    const __m128i k0 = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i k1 = _mm_add_epi8(k0, splat(16));
+    const __m128i in0 = _mm_and_si128(_mm_cmpgt_epi8(k0, from), _mm_cmplt_epi8(k0, to));
+    const __m128i in1 = _mm_and_si128(_mm_cmpgt_epi8(k1, from), _mm_cmplt_epi8(k1, to));
+    const __m128i was0 = _mm_loadu_si128((const __m128i *)here), was1 = _mm_loadu_si128((const __m128i *)(here + 16));
+    _mm_storeu_si128((__m128i *)here, _mm_or_si128(_mm_and_si128(in0, fill), _mm_andnot_si128(in0, was0)));
+    _mm_storeu_si128((__m128i *)(here + 16), _mm_or_si128(_mm_and_si128(in1, fill), _mm_andnot_si128(in1, was1)));
+    const int32_t base = seed.x - 16;
+    for (uint32_t m = touch_starts(up, span, lo); m != 0; m &= m - 1)
+        store_seed(job, base + __builtin_ctz(m), seed.y - 1);
+    for (uint32_t m = touch_starts(down, span, lo); m != 0; m &= m - 1)
+        store_seed(job, base + __builtin_ctz(m), seed.y + 1);
+    return true;
+}
+
 /* drain: fills the queued runs and queues their neighbours until no seed
  * is left. */
 static void drain(fill_job *job)
 {
     const screen_rec *s = job->s;
+    const __m128i t = splat((uint32_t)fill_target);
     fill_seed seed;
     while (take_seed(job, &seed)) {
-        const uint8_t *row = row_of(s, seed.y);
+        uint8_t *row = row_of(s, seed.y);
+        if (seed.x >= 16 && seed.x <= s->width - 16 && seed.y > 0 && seed.y < s->height - 1 &&
+            narrow_step(job, seed, row, s->width, t))
+            continue;
         if (row[seed.x] != (uint8_t)fill_target)
             continue;
         const int32_t l = run_start(row, seed.x);
