@@ -280,3 +280,80 @@ TEST(Fill, LongRunsWithHolesMatchTheRegionSearch)
         ASSERT_TRUE(got.guards_intact());
     }
 }
+
+/* narrow_screen: regions of short runs, index 1 on 0: a maze of one-pixel
+ * corridors (cells on even or odd columns and rows, so that corridors run
+ * along the screen's edges or one pixel in), a comb of teeth hanging from
+ * a row, noise dense enough to join up, or rows of runs of 1 to 40 pixels
+ * (around the 32-column window a narrow seed is read in) over rows of
+ * posts. */
+static void narrow_screen(lcg &g, test_screen &s, int kind)
+{
+    const int32_t w = s.rec.width, h = s.rec.height;
+    memset(s.pixels(), 0, s.size());
+    if (kind == 0) {
+        const int32_t ox = (int32_t)g.in(0, 1), oy = (int32_t)g.in(0, 1);
+        const int32_t cw = (w - ox + 1) / 2, ch = (h - oy + 1) / 2;
+        std::vector<bool> seen((size_t)cw * ch, false);
+        std::vector<int32_t> stack{0};
+        seen[0] = true;
+        s.at(ox, oy) = 1;
+        while (!stack.empty()) {
+            const int32_t c = stack.back(), cx = c % cw, cy = c / cw;
+            int32_t nb[4], n = 0;
+            if (cx > 0 && !seen[c - 1]) nb[n++] = c - 1;
+            if (cx + 1 < cw && !seen[c + 1]) nb[n++] = c + 1;
+            if (cy > 0 && !seen[c - cw]) nb[n++] = c - cw;
+            if (cy + 1 < ch && !seen[c + cw]) nb[n++] = c + cw;
+            if (n == 0) {
+                stack.pop_back();
+                continue;
+            }
+            const int32_t d = nb[g.next() % n], dx = d % cw, dy = d / cw;
+            seen[d] = true;
+            s.at(ox + cx + dx, oy + cy + dy) = 1; /* the wall between */
+            s.at(ox + 2 * dx, oy + 2 * dy) = 1;
+            stack.push_back(d);
+        }
+    } else if (kind == 1) {
+        for (int32_t x = 0; x < w; x++)
+            s.at(x, h - 1) = 1;
+        for (int32_t x = (int32_t)g.in(0, 2); x < w; x += (int32_t)g.in(2, 4))
+            for (int32_t y = (int32_t)g.in(0, h - 1); y < h; y++)
+                s.at(x, y) = 1;
+    } else if (kind == 2) {
+        const uint32_t in = (uint32_t)g.in(55, 70);
+        for (size_t i = 0; i < s.size(); i++)
+            s.pixels()[i] = g.next() % 100 < in;
+    } else {
+        for (int32_t y = 0; y < h; y++)
+            for (int32_t x = 0; x < w;) {
+                const int32_t run = y % 2 ? 1 : (int32_t)g.in(1, 40);
+                for (int32_t k = 0; k < run && x < w; k++)
+                    s.at(x++, y) = 1;
+                x += (int32_t)g.in(1, y % 2 ? 6 : 2);
+            }
+    }
+}
+
+TEST(Fill, NarrowRegionsMatchTheRegionSearch)
+{
+    lcg g(515151);
+    for (int round = 0; round < 400; round++) {
+        const int kind = round % 4;
+        const int32_t w = (int32_t)g.in(3, 150), h = (int32_t)g.in(3, 90);
+        test_screen got(w, h), want(w, h);
+        narrow_screen(g, got, kind);
+        memcpy(want.pixels(), got.pixels(), got.size());
+        int32_t x = (int32_t)g.in(0, w - 1), y = (int32_t)g.in(0, h - 1);
+        for (int tries = 0; tries < 50 && got.at(x, y) != 1; tries++) {
+            x = (int32_t)g.in(0, w - 1);
+            y = (int32_t)g.in(0, h - 1);
+        }
+        const uint8_t f = (uint8_t)(2 + g.next() % 2);
+        ASSERT_EQ(qv_fill8(got.word(), x, y, f), 0);
+        ASSERT_EQ(region_filled(got, want, x, y, f), "") << "round " << round << " kind " << kind << ": " << w << "x" << h
+                                                          << " seed " << x << "," << y;
+        ASSERT_TRUE(got.guards_intact());
+    }
+}
