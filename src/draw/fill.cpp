@@ -316,12 +316,13 @@ static QV_HOT bool narrow_step(fill_job *job, const fill_seed &seed, uint8_t *ro
 {
     uint8_t *here = row + seed.x - 16;
     const uint8_t *above = here + width, *below = here - width; /* rows are stored bottom-up */
-    const uint32_t old = seed_mask(here, t), up = seed_mask(above, t), down = seed_mask(below, t);
+    const uint32_t old = seed_mask(here, t);
     if (!(old & 1u << 16))
         return true; /* the run is filled already */
     const uint32_t left = (uint32_t)__builtin_clz(~(old << 16)), right = (uint32_t)__builtin_ctz(~(old >> 16));
     if (left == 16 || right == 16)
         return false; /* the run may reach past the window */
+    const uint32_t up = seed_mask(above, t), down = seed_mask(below, t);
     const uint32_t lo = 16 - left, hi = 15 + right; /* its ends, as bits */
     const uint32_t span = (2u << hi) - (1u << lo);
     const __m128i from = splat(lo - 1), to = splat(hi + 1), fill = splat(job->fill);
