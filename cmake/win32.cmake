@@ -55,6 +55,13 @@ add_dependencies(win_linked qv_pix8)
 add_custom_command(TARGET win_linked POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:qv_pix8> ${CMAKE_BINARY_DIR}/tests/qv_pix8.dll)
 
+# A host that faults on purpose: a crash under Wine must end its test at once.
+add_executable(win_fault ${CMAKE_SOURCE_DIR}/tests/win/fault/fault_host.c)
+set_target_properties(win_fault PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_compile_options(win_fault PRIVATE -O0 -Wall -Wextra)
+target_link_options(win_fault PRIVATE -static -static-libgcc)
+target_link_libraries(win_fault PRIVATE user32)
+
 # make dist: the package a host author downloads.
 set(QV_DIST_NAME qv_pix8-${PROJECT_VERSION})
 set(QV_DIST_DIR ${CMAKE_BINARY_DIR}/../dist)
