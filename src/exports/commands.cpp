@@ -158,7 +158,7 @@ static bool grtn8_refused(qv_word rec, int32_t n, qv_word pal_out)
     const screen_rec *s = word_screen(rec);
     if (s->pal_mode == 0 || slot->encoded == 1)
         return false;
-    if (low_pointer(s->bits))
+    if (bits_missing(s))
         return true;
     return pal_carry == 1 && slot->has_pal == 1 && (low_word(static_cast<uint32_t>(pal_out)) || low_pointer(s->pal_table));
 }

@@ -189,3 +189,25 @@ TEST(LowWords, EveryCommandRefusesALowPointerAndChangesNothing)
     EXPECT_TRUE(s.guards_intact());
     EXPECT_TRUE(std::all_of(palette, palette + sizeof palette, [](uint8_t b) { return b == 0x5A; }));
 }
+
+/* A screen of no pixels needs no pixel bytes: a null pointer there is an
+ * empty screen, not a low word, and the commands run as on any screen. */
+TEST(LowWords, AnEmptyScreenWithoutPixelBytesIsNotRefused)
+{
+    test_screen full(8, 8, 3);
+    ASSERT_EQ(qv_pdrop8(full.word(), 2, 2, 50), 0);
+    for (auto wh : {std::pair<int32_t, int32_t>{0, 5}, {5, 0}}) {
+        SCOPED_TRACE(std::to_string(wh.first) + " x " + std::to_string(wh.second));
+        test_screen s(wh.first, wh.second);
+        s.rec.bits = nullptr;
+        EXPECT_EQ(qv_gkeep8(s.word(), 3, 4, 4), 0);
+        EXPECT_EQ(slot_table[3].kept, 1);
+        ASSERT_EQ(qv_rotset8(3, 2, 2, 0), 0);
+        EXPECT_EQ(qv_grot8(s.word(), 100, 0, 0), 0);
+        EXPECT_EQ(qv_grtn8(s.word(), 3, 0, 0), 0);
+    }
+    test_screen empty(0, 0);
+    empty.rec.bits = nullptr;
+    EXPECT_EQ(qv_drop8_updat(empty.word(), 0, 0, 0), 0);
+    EXPECT_EQ(drop_count, 0); /* the update ran and emptied the queue */
+}
