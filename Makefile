@@ -1,4 +1,4 @@
-# The front door: make dll, make test, make demo, make bench.
+# The front door: make dll, make test, make demo, make bench, make dist.
 # Each target installs what it is missing first (scripts/setup.sh).
 JOBS ?= $(shell nproc)
 B := build
@@ -39,7 +39,8 @@ fuzz: fuzzer
 	@bash scripts/fuzz-run.sh $(CURDIR)/$(B)/fuzz/fuzz_commands $(FUZZ_SECONDS) -fork=$(JOBS) \
 	  -artifact_prefix=$(CURDIR)/$(B)/fuzz/findings/
 
-test: dll native fuzzer
+# The package is built first: the suite unpacks it and links hosts against it.
+test: dll dist native fuzzer
 	@bash scripts/with-xvfb.sh bash scripts/run-tests.sh $(CURDIR)/$(B) $(JOBS)
 
 demo: dll
@@ -55,6 +56,7 @@ bench:
 	  --benchmark_out=$(B)/bench/results.json --benchmark_out_format=json
 	@$(BENCH_PYTHON) scripts/bench_report.py $(B)/bench/results.json docs
 
+# build/dist/qv_pix8-<version>.zip, the package for host authors
 dist: dll
 	@cmake --build $(B)/win32 --target dist
 

@@ -80,9 +80,37 @@ if(NOT QV_BENCH)
     foreach(file IN LISTS qv_win_groups)
       get_filename_component(stem ${file} NAME_WE)
       string(REGEX REPLACE "^test_" "" group ${stem})
+      # The faults group runs against the test build whose allocator fails on demand.
+      set(dll qv_pix8.dll)
+      if(group STREQUAL "faults")
+        set(dll qv_pix8_faulty.dll)
+      endif()
       add_test(NAME win.${group}
-        COMMAND ${wine_run} ${QV_WIN32_DIR}/tests/win_suite.exe ${QV_WIN32_DIR}/qv_pix8.dll ${group})
+        COMMAND ${wine_run} ${QV_WIN32_DIR}/tests/win_suite.exe ${QV_WIN32_DIR}/${dll} ${group})
       set_tests_properties(win.${group} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+    endforeach()
+
+    # The release package, unpacked as a host author gets it: hosts linked
+    # with each of its import libraries, the Windows suite against its
+    # stripped DLL, and an address read back to a line with its debug file.
+    set(qv_zip ${QV_WIN32_DIR}/../dist/qv_pix8-${PROJECT_VERSION}.zip)
+    set(qv_dist_check ${CMAKE_SOURCE_DIR}/tests/dist/check.sh)
+    set(qv_unpacked ${CMAKE_BINARY_DIR}/dist)
+    add_test(NAME dist.unpack COMMAND ${qv_dist_check} unpack ${qv_zip} ${qv_unpacked})
+    set_tests_properties(dist.unpack PROPERTIES FIXTURES_SETUP dist)
+    foreach(step msvc mingw)
+      add_test(NAME dist.${step} COMMAND ${qv_dist_check} ${step} ${qv_zip} ${qv_unpacked})
+      set_tests_properties(dist.${step} PROPERTIES FIXTURES_REQUIRED "dist;wine" TIMEOUT 120)
+    endforeach()
+    add_test(NAME dist.lines COMMAND ${qv_dist_check} lines ${qv_zip} ${qv_unpacked})
+    set_tests_properties(dist.lines PROPERTIES FIXTURES_REQUIRED dist)
+    # a process per group, as for the DLL of the build
+    foreach(file IN LISTS qv_win_groups)
+      get_filename_component(stem ${file} NAME_WE)
+      string(REGEX REPLACE "^test_" "" group ${stem})
+      add_test(NAME dist.win.${group}
+        COMMAND ${wine_run} ${QV_WIN32_DIR}/tests/win_suite.exe ${qv_unpacked}/qv_pix8-${PROJECT_VERSION}/qv_pix8.dll ${group})
+      set_tests_properties(dist.win.${group} PROPERTIES FIXTURES_REQUIRED "dist;wine" TIMEOUT 300)
     endforeach()
   endif()
 else()

@@ -6,7 +6,9 @@ configure_file(${CMAKE_SOURCE_DIR}/src/host/version.h.in ${CMAKE_BINARY_DIR}/gen
 add_library(qv_pix8 SHARED ${QV_LIB_SOURCES} ${CMAKE_SOURCE_DIR}/src/host/version.rc
   ${CMAKE_BINARY_DIR}/generated/qv_pix8.def)
 target_include_directories(qv_pix8 PRIVATE ${CMAKE_BINARY_DIR}/generated)
-target_compile_options(qv_pix8 PRIVATE ${QV_LIB_FLAGS})
+# With line tables: the package splits them into a file of their own, so a
+# crash address in the shipped DLL can be read back to a source line.
+target_compile_options(qv_pix8 PRIVATE ${QV_LIB_FLAGS} -g)
 target_link_options(qv_pix8 PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--no-undefined)
 target_link_libraries(qv_pix8 PRIVATE gdi32 user32 comdlg32)
 # The linker's own import library would bind callers to the wrong names; the
@@ -22,6 +24,21 @@ add_custom_command(TARGET qv_pix8 POST_BUILD
   BYPRODUCTS ${CMAKE_BINARY_DIR}/libqv_pix8.dll.a ${CMAKE_BINARY_DIR}/qv_pix8.def
   COMMENT "import library and module-definition file")
 
+# A test build of the DLL for the Windows suite, never shipped: the same
+# sources, with an allocator that fails on demand, set by QV_PIX8_FAIL_AT
+# when it is loaded and by its one extra export while it runs.
+add_library(qv_pix8_faulty SHARED ${QV_LIB_SOURCES} ${CMAKE_SOURCE_DIR}/tests/win/faulty/fault_control.cpp
+  ${CMAKE_BINARY_DIR}/generated/qv_pix8_faulty.def)
+target_compile_definitions(qv_pix8_faulty PRIVATE QV_FAULT_INJECTION)
+target_include_directories(qv_pix8_faulty PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_compile_options(qv_pix8_faulty PRIVATE ${QV_LIB_FLAGS})
+target_link_options(qv_pix8_faulty PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--no-undefined)
+target_link_libraries(qv_pix8_faulty PRIVATE gdi32 user32 comdlg32)
+set_target_properties(qv_pix8_faulty PROPERTIES
+  PREFIX "" OUTPUT_NAME qv_pix8_faulty
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+  ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/ld)
+
 # Hosts of our own: statically linked, loading the DLL by path at run time.
 function(qv_win_host target)
   target_compile_options(${target} PRIVATE ${QV_TARGET_FLAGS} -Wall -Wextra)
@@ -36,6 +53,7 @@ file(GLOB QV_WIN_SUITE_SOURCES CONFIGURE_DEPENDS
 add_executable(win_suite ${QV_WIN_SUITE_SOURCES})
 set_target_properties(win_suite PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 qv_win_host(win_suite)
+add_dependencies(win_suite qv_pix8_faulty)
 
 file(GLOB QV_DEMO_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/demo/*.cpp)
 add_executable(demo_host ${QV_DEMO_SOURCES})
@@ -61,18 +79,3 @@ set_target_properties(win_fault PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINA
 target_compile_options(win_fault PRIVATE -O0 -Wall -Wextra)
 target_link_options(win_fault PRIVATE -static -static-libgcc)
 target_link_libraries(win_fault PRIVATE user32)
-
-# make dist: the package a host author downloads.
-set(QV_DIST_NAME qv_pix8-${PROJECT_VERSION})
-set(QV_DIST_DIR ${CMAKE_BINARY_DIR}/../dist)
-add_custom_target(dist
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${QV_DIST_DIR}/${QV_DIST_NAME}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${QV_DIST_DIR}/${QV_DIST_NAME}
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:qv_pix8> ${CMAKE_BINARY_DIR}/libqv_pix8.dll.a
-          ${CMAKE_BINARY_DIR}/qv_pix8.def ${CMAKE_SOURCE_DIR}/include/qv_pix8.h
-          ${CMAKE_SOURCE_DIR}/docs/commands.md ${QV_DIST_DIR}/${QV_DIST_NAME}
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/host-readme.txt ${QV_DIST_DIR}/${QV_DIST_NAME}/README.txt
-  COMMAND ${CMAKE_COMMAND} -E chdir ${QV_DIST_DIR}
-          ${CMAKE_COMMAND} -E tar cf ${QV_DIST_NAME}.zip --format=zip ${QV_DIST_NAME}
-  DEPENDS qv_pix8
-  COMMENT "build/dist/${QV_DIST_NAME}.zip")

@@ -10,12 +10,19 @@
  * whose bits or pal_table is one, is refused with the command's failure
  * result before anything is read or written; docs/commands.md lists them.
  *
- * Usable from C89 and C++; link with libqv_pix8.dll.a (mingw), or load the
- * DLL with LoadLibrary and resolve the decorated names. */
+ * Usable from C89 and C++; link with qv_pix8.lib (MSVC, clang-cl, lld-link),
+ * with libqv_pix8.dll.a (mingw), or load the DLL with LoadLibrary and
+ * resolve the decorated names. */
 #ifndef QV_PIX8_H
 #define QV_PIX8_H
 
 #include <stddef.h>
+
+/* The library's version. The build reads it from these three lines for the
+ * DLL's version resource and the package's name. */
+#define QV_PIX8_VERSION_MAJOR 0
+#define QV_PIX8_VERSION_MINOR 2
+#define QV_PIX8_VERSION_PATCH 0
 
 #ifdef __cplusplus
 extern "C" {

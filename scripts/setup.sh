@@ -19,6 +19,9 @@ want xvfb
 want xauth
 want clang
 want libclang-rt-14-dev
+# the MSVC-style import library and the test host linked with it
+want llvm
+want lld
 if [ "${1:-}" = bench ]; then
   want libbenchmark-dev:i386
   # peers measured beside the library (linked into bench/ only) and the chart

@@ -42,9 +42,14 @@ static void keep_pixels(slot_rec *slot, const screen_rec *s)
  * cannot be stored: the slot number lies outside the table, a side lies
  * outside 1 ... 32767 (a slot stores its sizes in 16 bits, and anything
  * larger could never be allocated in a 32-bit process anyway), or a buffer
- * cannot be resized; in all these the slot is left as it was, except that a
- * failed palette buffer leaves the new pixels in place without a palette.
- * A slot of the same size holding a plain image is refilled in place. */
+ * cannot be had.
+ *
+ * A keep either happens whole or not at all: every block it needs is had
+ * before the slot changes, so a 2 leaves the slot exactly as it was, the
+ * host's old image still there. A palette block still missing is allocated
+ * apart first, as a resize of the old one could not be undone; then the
+ * pixel buffer is resized, which on failure leaves it as it was. A slot of
+ * the same size holding a plain image is refilled in place. */
 int32_t gkeep8(const screen_rec *s, int32_t n, int32_t w, int32_t h)
 {
     if (s->pal_mode == 0)
@@ -58,25 +63,31 @@ int32_t gkeep8(const screen_rec *s, int32_t n, int32_t w, int32_t h)
     }
     if (w < 1 || w > slot_side_max || h < 1 || h > slot_side_max)
         return report(2);
+    uint8_t *new_pal = nullptr;
+    if (pal_carry == 1 && slot->has_pal != 1) {
+        new_pal = static_cast<uint8_t *>(heap_alloc(768));
+        if (!new_pal)
+            return report(2);
+    }
     if (slot->w != w || slot->h != h || slot->encoded == 1) {
         void *p = heap_resize(slot->pixels, (size_t)w * (size_t)h);
-        if (!p)
+        if (!p) {
+            heap_free(new_pal);
             return report(2);
+        }
         slot->pixels = static_cast<uint8_t *>(p);
         slot->w = static_cast<int16_t>(w);
         slot->h = static_cast<int16_t>(h);
         slot->encoded = 0;
     }
     keep_pixels(slot, s);
+    if (new_pal) {
+        heap_free(slot->pal);
+        slot->pal = new_pal;
+    }
     if (pal_carry == 1) {
-        if (slot->has_pal != 1) {
-            void *p = heap_resize(slot->pal, 768);
-            if (!p)
-                return report(2);
-            slot->pal = static_cast<uint8_t *>(p);
-            slot->has_pal = 1;
-        }
         keep_palette(slot->pal, s->pal_table);
+        slot->has_pal = 1;
     }
     slot->kept = 1;
     return 0;

@@ -16,17 +16,6 @@ static void keep_bytes(int k, int32_t w, int32_t h, const std::vector<uint8_t> &
     ASSERT_EQ(qv_gkeep8(s.word(), k, 0, 0), 0);
 }
 
-static std::vector<uint8_t> form_of(int k)
-{
-    const uint8_t *p = slot_table[k].pixels;
-    const size_t n = p[0] | p[1] << 8 | p[2] << 16 | static_cast<size_t>(p[3]) << 24;
-    const size_t m = n / 4 + 1;
-    size_t ones = 0;
-    for (size_t i = 0; i < m; i++)
-        ones += __builtin_popcount(p[4 + i]);
-    return slot_bytes(k, 4 + m + (2 * n - ones + 1) / 2);
-}
-
 TEST(SlotCompress, KnownImagesGiveTheirFormByteForByte)
 {
     struct {
@@ -184,4 +173,39 @@ TEST(SlotCompress, AFailedAllocationLeavesTheSlotAsItWas)
         ASSERT_EQ(qv_gdecode8(5, 0, 0, 0), 0);
         EXPECT_EQ(slot_bytes(5, 96), image);
     }
+}
+
+/* 4096 x 4097 pixels, past 2^24: the count takes all four bytes of the
+ * form's head and the map and stream run past 2^22 and 2^24 bytes. Noise,
+ * runs and equal halves in turn, in stretches of every length. */
+TEST(SlotCompress, AnImageOfMoreThan2To24PixelsRoundTrips)
+{
+    const int32_t w = 4096, h = 4097;
+    test_screen s(w, h);
+    std::mt19937 rng(2024);
+    uint8_t run = 0;
+    int kind = 0;
+    for (size_t i = 0; i < s.size(); i++) {
+        if (rng() % 4096 == 0)
+            kind = rng() % 3;
+        switch (kind) {
+        case 0: s.pixels()[i] = static_cast<uint8_t>(rng()); break;
+        case 1:
+            if (rng() % 64 == 0)
+                run = static_cast<uint8_t>(rng());
+            s.pixels()[i] = run;
+            break;
+        default: s.pixels()[i] = static_cast<uint8_t>(0x11 * (rng() % 16)); break;
+        }
+    }
+    const std::vector<uint8_t> plain = screen_bytes(s);
+    ASSERT_EQ(qv_gkeep8(s.word(), 9, 0, 0), 0);
+    ASSERT_EQ(qv_gencode8(9, 0, 0, 0), 0);
+    const std::vector<uint8_t> form = form_of(9);
+    EXPECT_EQ(std::vector<uint8_t>(form.begin(), form.begin() + 4), std::vector<uint8_t>({0x00, 0x10, 0x00, 0x01}));
+    EXPECT_GT(form.size(), size_t(1) << 24);
+    EXPECT_TRUE(form == plain_encode(plain)) << "the form differs from the one made nibble by nibble";
+    ASSERT_EQ(qv_gdecode8(9, 0, 0, 0), 0);
+    EXPECT_EQ(slot_table[9].encoded, 0);
+    EXPECT_TRUE(slot_bytes(9, plain.size()) == plain) << "the pixels differ after the round trip";
 }

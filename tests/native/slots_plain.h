@@ -32,6 +32,9 @@ std::vector<uint8_t> plain_decode(const std::vector<uint8_t> &form);
 /* slot_bytes: the first n bytes of slot k's pixel buffer. */
 std::vector<uint8_t> slot_bytes(int k, size_t n);
 
+/* form_of: the compressed form slot k holds, as long as its map says. */
+std::vector<uint8_t> form_of(int k);
+
 /* screen_bytes: all pixels of a test screen. */
 std::vector<uint8_t> screen_bytes(test_screen &s);
 

@@ -4,6 +4,7 @@
 
 #include "fixture.h"
 #include "host/state.h"
+#include "module_reset.h"
 #include "plat_fake.h"
 
 namespace {
@@ -117,6 +118,29 @@ TEST(ButtonRegistration, CornerAndViewAtTheLowestWordCopyTheSameBlocks)
     const std::vector<fake_call> want = {{"BitBlt", {0x1001, 0, 0, 21, 21, 0x50, lo, lo, srccopy}},
                                          {"BitBlt", {0x1003, 1, 1, 19, 19, 0x50, lo + 1, lo + 1, srccopy}}};
     EXPECT_TRUE(same(blits, want)) << "got:  " << show(blits) << "\nwant: " << show(want);
+}
+
+/* The button size and the next entry a fresh load starts with come from the
+ * library image: after another size and entry were set, a reset module
+ * registers its first button in entry 0, 20 x 20, and hit-tests it so. */
+TEST(ButtonRegistration, AFreshLoadRegistersTwentyByTwentyInEntryZero)
+{
+    qv_btncfg(1, 5, 7, 0);
+    qv_btncfg(0, 9, 0, 0);
+    ASSERT_TRUE(reset_module_state());
+    button_screen s;
+    s.rec.redraw = 0;
+    EXPECT_EQ(qv_invbtn(s.word(), 40, 30, 0), 0);
+    const btn_rec &e = btn_table[0];
+    EXPECT_EQ(e.enabled, 1);
+    EXPECT_EQ(std::vector<int32_t>({e.x1, e.y1, e.x2, e.y2}), std::vector<int32_t>({40, 30, 60, 50}));
+    ASSERT_FALSE(fake.filled.empty());
+    const plat_rect &outer = fake.filled[0];
+    EXPECT_EQ(std::vector<int32_t>({outer.left, outer.top, outer.right, outer.bottom}),
+              std::vector<int32_t>({40, 30, 61, 51}));
+    fake.active_window = 0x60;
+    EXPECT_EQ(qv_btnchk(0, 59, 49, 0), -1000); /* the last interior pixel */
+    EXPECT_EQ(qv_btnchk(0, 60, 49, 0), -128);  /* the right frame */
 }
 
 TEST(ButtonRegistration, WithoutRedrawNothingIsPresented)

@@ -7,9 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "driver.h"
+#include "host/heap.h"
 #include "module_reset.h"
-
-extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
 
 /* A host's huge image sizes must come back as the out-of-memory result,
  * not end the process: the allocator answers a request it cannot meet with
@@ -23,9 +22,9 @@ static int runs()
     return n ? atoi(n) : 160;
 }
 
-/* Every seed's run ends with the module reset to a fresh load: what the
- * library then holds must be what a fresh load holds, so no sequence of
- * calls leaves a block behind. */
+/* Every seed's run ends with the module reset to a fresh load: the blocks
+ * the library then holds, counted by its allocator in 64 bits, must be what
+ * a fresh load holds, so no sequence of calls leaves a block behind. */
 TEST(CommandSequences, NoCallBreaksAnyCheckNorLeavesABlockBehind)
 {
     long calls = 0;
@@ -35,12 +34,13 @@ TEST(CommandSequences, NoCallBreaksAnyCheckNorLeavesABlockBehind)
         for (uint8_t &b : bytes)
             b = static_cast<uint8_t>(gen());
         ASSERT_TRUE(reset_module_state());
-        const size_t fresh = __sanitizer_get_current_allocated_bytes();
+        const int64_t fresh_blocks = heap_live_blocks, fresh_bytes = heap_live_bytes;
         drive_report r = drive(bytes.data(), bytes.size(), 4000);
         calls += r.calls;
         ASSERT_EQ(r.failure, "") << "seed " << seed;
         ASSERT_TRUE(reset_module_state());
-        ASSERT_EQ(__sanitizer_get_current_allocated_bytes(), fresh) << "seed " << seed << ": heap bytes left";
+        ASSERT_EQ(heap_live_blocks, fresh_blocks) << "seed " << seed << ": blocks left";
+        ASSERT_EQ(heap_live_bytes, fresh_bytes) << "seed " << seed << ": heap bytes left";
     }
     EXPECT_GT(calls, runs() * 1000L);
 }

@@ -191,3 +191,54 @@ WIN_TEST(thread_notifications_change_nothing)
     CHECK_EQ(cmd("qv_pget8", as_word(&s.rec), 2, 2, 0), -99);
     dib_screen_free(&s);
 }
+
+/* The test build of the DLL, beside the one under test, fails the
+ * allocation that QV_PIX8_FAIL_AT names. Each of the eight start-up blocks
+ * failing in turn refuses the load, so LoadLibrary fails with the entry
+ * point's refusal; with none failing the load succeeds, having asked for
+ * exactly eight blocks, and the commands run. */
+WIN_TEST(a_start_up_block_that_cannot_be_had_refuses_the_load)
+{
+    char path[MAX_PATH];
+    snprintf(path, sizeof path, "%s", qv_dll_path());
+    char *slash = strrchr(path, '/'), *backslash = strrchr(path, '\\');
+    char *cut = slash > backslash ? slash : backslash;
+    snprintf(cut ? cut + 1 : path, sizeof path - (cut ? cut + 1 - path : 0), "qv_pix8_faulty.dll");
+    typedef int (*control_fn)(int);
+    typedef int32_t(__stdcall * command_fn)(int32_t, int32_t, int32_t, int32_t);
+    for (int fail_at = 0; fail_at <= 8; fail_at++) {
+        char value[8];
+        snprintf(value, sizeof value, "%d", fail_at);
+        SetEnvironmentVariableA("QV_PIX8_FAIL_AT", value);
+        SetLastError(0);
+        HMODULE m = LoadLibraryA(path);
+        const DWORD error = GetLastError();
+        if (fail_at < 8) {
+            if (m) {
+                char what[80];
+                snprintf(what, sizeof what, "loaded although start-up allocation %d failed", fail_at);
+                win_fail(__FILE__, __LINE__, what);
+                FreeLibrary(m);
+            }
+            CHECK_EQ(error, ERROR_DLL_INIT_FAILED);
+            continue;
+        }
+        CHECK(m != nullptr);
+        if (!m)
+            break;
+        control_fn countdown = (control_fn)(void *)GetProcAddress(m, "qv_fault_countdown");
+        CHECK(countdown != nullptr);
+        if (countdown)
+            CHECK_EQ(countdown(-1), 0); /* all eight granted, the ninth would have failed */
+        command_fn getpallock = (command_fn)(void *)GetProcAddress(m, "_qv_getpallock@16");
+        CHECK(getpallock != nullptr);
+        if (getpallock)
+            CHECK_EQ(getpallock(7, 0, 0, 0), 0);
+        FreeLibrary(m);
+    }
+    SetEnvironmentVariableA("QV_PIX8_FAIL_AT", nullptr);
+    HMODULE m = LoadLibraryA(path);
+    CHECK(m != nullptr);
+    if (m)
+        FreeLibrary(m);
+}
