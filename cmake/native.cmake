@@ -108,9 +108,14 @@ if(NOT QV_BENCH)
     foreach(file IN LISTS qv_win_groups)
       get_filename_component(stem ${file} NAME_WE)
       string(REGEX REPLACE "^test_" "" group ${stem})
+      # the faults group proves the test build, which the package does not hold
+      if(group STREQUAL "faults")
+        continue()
+      endif()
       add_test(NAME dist.win.${group}
         COMMAND ${wine_run} ${QV_WIN32_DIR}/tests/win_suite.exe ${qv_unpacked}/qv_pix8-${PROJECT_VERSION}/qv_pix8.dll ${group})
-      set_tests_properties(dist.win.${group} PROPERTIES FIXTURES_REQUIRED "dist;wine" TIMEOUT 300)
+      set_tests_properties(dist.win.${group} PROPERTIES FIXTURES_REQUIRED "dist;wine" TIMEOUT 300
+        ENVIRONMENT "QV_PIX8_FAULTY=${QV_WIN32_DIR}/qv_pix8_faulty.dll")
     endforeach()
   endif()
 else()

@@ -199,11 +199,16 @@ WIN_TEST(thread_notifications_change_nothing)
  * exactly eight blocks, and the commands run. */
 WIN_TEST(a_start_up_block_that_cannot_be_had_refuses_the_load)
 {
+    /* QV_PIX8_FAULTY names the test build when the DLL under test is not
+     * the one of the build (the unpacked package has none beside it). */
     char path[MAX_PATH];
-    snprintf(path, sizeof path, "%s", qv_dll_path());
-    char *slash = strrchr(path, '/'), *backslash = strrchr(path, '\\');
-    char *cut = slash > backslash ? slash : backslash;
-    snprintf(cut ? cut + 1 : path, sizeof path - (cut ? cut + 1 - path : 0), "qv_pix8_faulty.dll");
+    if (!GetEnvironmentVariableA("QV_PIX8_FAULTY", path, sizeof path) ||
+        strlen(path) >= sizeof path) {
+        snprintf(path, sizeof path, "%s", qv_dll_path());
+        char *slash = strrchr(path, '/'), *backslash = strrchr(path, '\\');
+        char *cut = slash > backslash ? slash : backslash;
+        snprintf(cut ? cut + 1 : path, sizeof path - (cut ? cut + 1 - path : 0), "qv_pix8_faulty.dll");
+    }
     typedef int (*control_fn)(int);
     typedef int32_t(__stdcall * command_fn)(int32_t, int32_t, int32_t, int32_t);
     for (int fail_at = 0; fail_at <= 8; fail_at++) {
