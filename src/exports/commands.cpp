@@ -32,12 +32,7 @@ QV_COMMAND(qv_btnchk)
     return btnchk(w2, w3);
 }
 
-QV_COMMAND(qv_circle8)
-{
-    if (no_pixels(w1))
-        return report(3);
-    return circle8(word_screen(w1), w2, w3, w4);
-}
+QV_COMMAND(qv_circle8) { return no_pixels(w1) ? report(3) : circle8(word_screen(w1), w2, w3, w4); }
 
 QV_COMMAND(qv_clrdgr)
 {
@@ -82,12 +77,7 @@ QV_COMMAND(qv_drop8_updat)
     return drop8_updat(word_screen(w1));
 }
 
-QV_COMMAND(qv_fill8)
-{
-    if (no_pixels(w1))
-        return 0;
-    return fill8(word_screen(w1), w2, w3, w4);
-}
+QV_COMMAND(qv_fill8) { return no_pixels(w1) ? 0 : fill8(word_screen(w1), w2, w3, w4); }
 
 QV_COMMAND(qv_gdecode8)
 {
@@ -160,7 +150,8 @@ static bool grtn8_refused(qv_word rec, int32_t n, qv_word pal_out)
         return false;
     if (bits_missing(s))
         return true;
-    return pal_carry == 1 && slot->has_pal == 1 && (low_word(static_cast<uint32_t>(pal_out)) || low_pointer(s->pal_table));
+    return pal_carry == 1 && slot->has_pal == 1 &&
+           (low_word(static_cast<uint32_t>(pal_out)) || low_pointer(s->pal_table));
 }
 
 QV_COMMAND(qv_grtn8)
@@ -179,12 +170,7 @@ QV_COMMAND(qv_invbtn)
     return invbtn(word_screen(w1), w2, w3);
 }
 
-QV_COMMAND(qv_line8)
-{
-    if (no_pixels(w1))
-        return 0;
-    return line8(word_screen(w1), w2, w3, w4);
-}
+QV_COMMAND(qv_line8) { return no_pixels(w1) ? 0 : line8(word_screen(w1), w2, w3, w4); }
 
 QV_COMMAND(qv_pallock)
 {
@@ -208,12 +194,7 @@ QV_COMMAND(qv_pget8)
     return pget8(word_screen(w1), w2, w3);
 }
 
-QV_COMMAND(qv_pset8)
-{
-    if (no_pixels(w1))
-        return report(1);
-    return pset8(word_screen(w1), w2, w3, w4);
-}
+QV_COMMAND(qv_pset8) { return no_pixels(w1) ? report(1) : pset8(word_screen(w1), w2, w3, w4); }
 
 QV_COMMAND(qv_rotset8)
 {
@@ -237,12 +218,7 @@ QV_COMMAND(qv_show_win)
     return show_win(word_screen(w1), w2);
 }
 
-QV_COMMAND(qv_soquare8)
-{
-    if (no_pixels(w1))
-        return 0;
-    return soquare8(word_screen(w1), w2, w3, w4);
-}
+QV_COMMAND(qv_soquare8) { return no_pixels(w1) ? 0 : soquare8(word_screen(w1), w2, w3, w4); }
 
 QV_COMMAND(qv_tscreen)
 {
