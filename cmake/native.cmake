@@ -80,14 +80,23 @@ if(NOT QV_BENCH)
     foreach(file IN LISTS qv_win_groups)
       get_filename_component(stem ${file} NAME_WE)
       string(REGEX REPLACE "^test_" "" group ${stem})
-      # The faults group runs against the test build whose allocator fails on demand.
-      set(dll qv_pix8.dll)
+      # The faults group runs against the test build whose allocator fails
+      # on demand; every other group against the release DLL (win.*) and the
+      # checked DLL (win_checked.*), which must give the same results.
+      set(dlls qv_pix8 qv_pix8_checked)
       if(group STREQUAL "faults")
-        set(dll qv_pix8_faulty.dll)
+        set(dlls qv_pix8_faulty)
       endif()
-      add_test(NAME win.${group}
-        COMMAND ${wine_run} ${QV_WIN32_DIR}/tests/win_suite.exe ${QV_WIN32_DIR}/${dll} ${group})
-      set_tests_properties(win.${group} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+      foreach(dll IN LISTS dlls)
+        string(REGEX REPLACE "^qv_pix8(_faulty)?" "win" prefix ${dll})
+        add_test(NAME ${prefix}.${group}
+          COMMAND ${wine_run} ${QV_WIN32_DIR}/tests/win_suite.exe ${QV_WIN32_DIR}/${dll}.dll ${group})
+        set_tests_properties(${prefix}.${group} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+        # The window tests activate windows of one shared desktop: one run at a time.
+        if(group STREQUAL "window")
+          set_tests_properties(${prefix}.${group} PROPERTIES RESOURCE_LOCK desktop)
+        endif()
+      endforeach()
     endforeach()
 
     # The release package, unpacked as a host author gets it: hosts linked
@@ -116,6 +125,9 @@ if(NOT QV_BENCH)
         COMMAND ${wine_run} ${QV_WIN32_DIR}/tests/win_suite.exe ${qv_unpacked}/qv_pix8-${PROJECT_VERSION}/qv_pix8.dll ${group})
       set_tests_properties(dist.win.${group} PROPERTIES FIXTURES_REQUIRED "dist;wine" TIMEOUT 300
         ENVIRONMENT "QV_PIX8_FAULTY=${QV_WIN32_DIR}/qv_pix8_faulty.dll")
+      if(group STREQUAL "window")
+        set_tests_properties(dist.win.${group} PROPERTIES RESOURCE_LOCK desktop)
+      endif()
     endforeach()
   endif()
 else()

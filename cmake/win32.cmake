@@ -3,7 +3,7 @@ enable_language(ASM)
 enable_language(RC)
 
 configure_file(${CMAKE_SOURCE_DIR}/src/host/version.h.in ${CMAKE_BINARY_DIR}/generated/version.h @ONLY)
-add_library(qv_pix8 SHARED ${QV_LIB_SOURCES} ${CMAKE_SOURCE_DIR}/src/host/version.rc
+add_library(qv_pix8 SHARED ${QV_RELEASE_SOURCES} ${CMAKE_SOURCE_DIR}/src/host/version.rc
   ${CMAKE_BINARY_DIR}/generated/qv_pix8.def)
 target_include_directories(qv_pix8 PRIVATE ${CMAKE_BINARY_DIR}/generated)
 # With line tables: the package splits them into a file of their own, so a
@@ -24,10 +24,24 @@ add_custom_command(TARGET qv_pix8 POST_BUILD
   BYPRODUCTS ${CMAKE_BINARY_DIR}/libqv_pix8.dll.a ${CMAKE_BINARY_DIR}/qv_pix8.def
   COMMENT "import library and module-definition file")
 
+# The checked DLL: the same sources and exports, with the checking layer in
+# front of every command (docs/checked.md).
+add_library(qv_pix8_checked SHARED ${QV_LIB_SOURCES} ${CMAKE_SOURCE_DIR}/src/host/version.rc
+  ${CMAKE_BINARY_DIR}/generated/qv_pix8_checked.def)
+target_include_directories(qv_pix8_checked PRIVATE ${CMAKE_BINARY_DIR}/generated)
+target_compile_definitions(qv_pix8_checked PRIVATE QV_CHECKED)
+target_compile_options(qv_pix8_checked PRIVATE ${QV_LIB_FLAGS})
+target_link_options(qv_pix8_checked PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--no-undefined)
+target_link_libraries(qv_pix8_checked PRIVATE gdi32 user32 comdlg32)
+set_target_properties(qv_pix8_checked PROPERTIES
+  PREFIX "" OUTPUT_NAME qv_pix8_checked
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+  ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/ld)
+
 # A test build of the DLL for the Windows suite, never shipped: the same
 # sources, with an allocator that fails on demand, set by QV_PIX8_FAIL_AT
 # when it is loaded and by its one extra export while it runs.
-add_library(qv_pix8_faulty SHARED ${QV_LIB_SOURCES} ${CMAKE_SOURCE_DIR}/tests/win/faulty/fault_control.cpp
+add_library(qv_pix8_faulty SHARED ${QV_RELEASE_SOURCES} ${CMAKE_SOURCE_DIR}/tests/win/faulty/fault_control.cpp
   ${CMAKE_BINARY_DIR}/generated/qv_pix8_faulty.def)
 target_compile_definitions(qv_pix8_faulty PRIVATE QV_FAULT_INJECTION)
 target_include_directories(qv_pix8_faulty PRIVATE ${CMAKE_SOURCE_DIR}/src)
@@ -45,7 +59,7 @@ function(qv_win_host target)
   target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated ${CMAKE_SOURCE_DIR}/tests/win ${CMAKE_SOURCE_DIR}/include)
   target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
   target_link_libraries(${target} PRIVATE gdi32 user32 comdlg32 version psapi)
-  add_dependencies(${target} qv_pix8)
+  add_dependencies(${target} qv_pix8 qv_pix8_checked)
 endfunction()
 
 file(GLOB QV_WIN_SUITE_SOURCES CONFIGURE_DEPENDS

@@ -71,4 +71,30 @@ plat_handle plat_create_solid_brush(uint32_t colorref);
 int32_t plat_get_open_file_name(plat_ofn *ofn);
 int32_t plat_get_save_file_name(plat_ofn *ofn);
 
+/* The checked build's own calls (KERNEL32 and USER32): memory queries,
+ * window tests, the environment, the debug channel, an append-only log
+ * file and the performance counter. The release DLL never calls them. */
+
+/* MEMORY_BASIC_INFORMATION, reduced to the fields the checks read. */
+struct plat_region {
+    uint32_t base;    /* first byte of the run of pages alike */
+    uint32_t size;    /* bytes from base with the same state and protection */
+    uint32_t state;   /* MEM_COMMIT 0x1000, MEM_RESERVE 0x2000, MEM_FREE 0x10000 */
+    uint32_t protect; /* PAGE_* of committed pages */
+};
+int32_t plat_query_memory(uint32_t address, plat_region *out);
+int32_t plat_is_window(plat_handle window);
+/* plat_get_env: the variable's length, copied with its NUL when it fits in
+ * size bytes; the size it needs, NUL included, when it does not; 0 when it
+ * is not set. */
+uint32_t plat_get_env(const char *name, char *out, uint32_t size);
+void plat_debug_out(const char *text);
+/* plat_log_open: the file opened for appending (shared with readers and
+ * other writers), created when missing; 0 when it cannot be opened. */
+plat_handle plat_log_open(const char *path);
+void plat_log_write(plat_handle file, const char *text, uint32_t length);
+void plat_log_close(plat_handle file);
+uint64_t plat_ticks(void);
+uint64_t plat_tick_rate(void);
+
 #endif

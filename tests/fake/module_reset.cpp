@@ -3,6 +3,7 @@
 
 #include <string.h>
 
+#include "exports/checked.h"
 #include "host/heap.h"
 #include "host/startup.h"
 #include "host/state.h"
@@ -85,6 +86,12 @@ bool reset_module_state()
     rot_cx = image.rot_cx;
     rot_cy = image.rot_cy;
     rot_radius = image.rot_radius;
+    checked_detach();
     fake_reset();
-    return module_attach();
+    if (!module_attach())
+        return false;
+    /* The checked layer as a fresh load leaves it: the emptied fake has no
+     * settings, so nothing is logged or traced. */
+    checked_attach();
+    return true;
 }

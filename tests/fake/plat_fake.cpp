@@ -144,3 +144,70 @@ static int32_t run_dialog(const char *name, plat_ofn *ofn)
 int32_t plat_get_open_file_name(plat_ofn *ofn) { return run_dialog("GetOpenFileNameA", ofn); }
 
 int32_t plat_get_save_file_name(plat_ofn *ofn) { return run_dialog("GetSaveFileNameA", ofn); }
+
+void fake_map(const void *base, uint32_t size, uint32_t protect, uint32_t state)
+{
+    fake.regions.push_back({addr(base), size, state, protect});
+}
+
+/* An address outside every known region lies in a free run up to the next
+ * region above it, as VirtualQuery reports unused address space. */
+int32_t plat_query_memory(uint32_t address, plat_region *out)
+{
+    uint64_t free_end = 0x100000000ull;
+    for (const plat_region &r : fake.regions) {
+        if (address >= r.base && address - r.base < r.size) {
+            *out = r;
+            return 1;
+        }
+        if (r.base > address && r.base < free_end)
+            free_end = r.base;
+    }
+    if (fake.all_mapped)
+        *out = plat_region{address & ~0xFFFu, 0x1000, 0x1000, 0x04};
+    else
+        *out = plat_region{address & ~0xFFFu, static_cast<uint32_t>(free_end - (address & ~0xFFFu)), 0x10000, 0x01};
+    return 1;
+}
+
+int32_t plat_is_window(plat_handle window)
+{
+    for (plat_handle w : fake.windows)
+        if (w == window)
+            return 1;
+    return 0;
+}
+
+uint32_t plat_get_env(const char *name, char *out, uint32_t size)
+{
+    auto it = fake.env.find(name);
+    if (it == fake.env.end())
+        return 0;
+    const uint32_t n = static_cast<uint32_t>(it->second.size());
+    if (n + 1 > size)
+        return n + 1;
+    memcpy(out, it->second.c_str(), n + 1);
+    return n;
+}
+
+void plat_debug_out(const char *text) { fake.debug_out.push_back(text); }
+
+plat_handle plat_log_open(const char *path)
+{
+    plat_handle h = fake.next_handle++;
+    fake.open_files[h] = path;
+    fake.files[path];
+    note("CreateFileA", {h});
+    return h;
+}
+
+void plat_log_write(plat_handle file, const char *text, uint32_t length)
+{
+    fake.files[fake.open_files.at(file)].append(text, length);
+}
+
+void plat_log_close(plat_handle file) { fake.open_files.erase(file); }
+
+uint64_t plat_ticks(void) { return fake.ticks += fake.tick_step; }
+
+uint64_t plat_tick_rate(void) { return fake.tick_rate; }

@@ -30,12 +30,25 @@ struct fake_platform {
     std::function<int32_t(plat_ofn *)> dialog;           /* GetOpen/SaveFileNameA; 0 when unset */
     std::vector<plat_ofn> dialogs;                       /* each dialog's structure as handed over */
     std::vector<std::vector<std::string>> filter_lists;  /* each dialog's filter strings, up to the empty one */
+    /* The checked build's calls */
+    std::vector<plat_region> regions;           /* what VirtualQuery knows; anything else is free */
+    bool all_mapped = false;                    /* every address outside regions committed read-write */
+    std::vector<plat_handle> windows;           /* the handles IsWindow accepts */
+    std::map<std::string, std::string> env;     /* the process environment */
+    std::vector<std::string> debug_out;         /* OutputDebugStringA texts, in order */
+    std::map<std::string, std::string> files;   /* log files by path: everything appended */
+    std::map<plat_handle, std::string> open_files; /* open log handles and their paths */
+    uint64_t ticks = 0, tick_step = 5, tick_rate = 1000000; /* each reading advances by tick_step */
 };
 
 extern fake_platform fake;
 
 /* fake_reset: an empty log and fresh fake state. */
 void fake_reset();
+
+/* fake_map: a region of the fake address space over a real block of the
+ * test, with the given state and protection. */
+void fake_map(const void *base, uint32_t size, uint32_t protect, uint32_t state = 0x1000);
 
 /* fake_names: the names of the logged calls, in order. */
 std::vector<std::string> fake_names();

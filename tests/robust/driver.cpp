@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "exports/checked.h"
 #include "exports/commands.h"
 #include "host/state.h"
 #include "module_reset.h"
@@ -246,39 +247,40 @@ typedef int32_t(QV_CALL *command)(qv_word, qv_word, qv_word, qv_word);
 struct command_info {
     const char *name;
     command fn;
+    command checked_fn;
     bool on_screen; /* word 1 is a screen record */
     bool writes;    /* may change that screen's pixels (or, grtn8, its colour table) */
 };
 
 const command_info commands[28] = {
-    {"qv_btncfg", qv_btncfg, false, false},
-    {"qv_btnchk", qv_btnchk, false, false},
-    {"qv_circle8", qv_circle8, true, true},
-    {"qv_clrdgr", qv_clrdgr, false, false},
-    {"qv_cpset8", qv_cpset8, true, true},
-    {"qv_dialog", qv_dialog, false, false},
-    {"qv_dialog_setprm", qv_dialog_setprm, false, false},
-    {"qv_drop8_updat", qv_drop8_updat, true, true},
-    {"qv_fill8", qv_fill8, true, true},
-    {"qv_gdecode8", qv_gdecode8, false, false},
-    {"qv_gencode8", qv_gencode8, false, false},
-    {"qv_getpallock", qv_getpallock, false, false},
-    {"qv_gfree8", qv_gfree8, false, false},
-    {"qv_gkeep8", qv_gkeep8, true, false},
-    {"qv_gmode8", qv_gmode8, false, false},
-    {"qv_grot8", qv_grot8, true, true},
-    {"qv_grtn8", qv_grtn8, true, true},
-    {"qv_invbtn", qv_invbtn, true, false}, /* paints through the platform, here the fake */
-    {"qv_line8", qv_line8, true, true},
-    {"qv_pallock", qv_pallock, false, false},
-    {"qv_pdrop8", qv_pdrop8, true, false}, /* only queues its write */
-    {"qv_pget8", qv_pget8, true, false},
-    {"qv_pset8", qv_pset8, true, true},
-    {"qv_rotset8", qv_rotset8, false, false},
-    {"qv_seek_resid", qv_seek_resid, true, false},
-    {"qv_show_win", qv_show_win, true, false},
-    {"qv_soquare8", qv_soquare8, true, true},
-    {"qv_tscreen", qv_tscreen, true, false},
+    {"qv_btncfg", qv_btncfg, checked_btncfg, false, false},
+    {"qv_btnchk", qv_btnchk, checked_btnchk, false, false},
+    {"qv_circle8", qv_circle8, checked_circle8, true, true},
+    {"qv_clrdgr", qv_clrdgr, checked_clrdgr, false, false},
+    {"qv_cpset8", qv_cpset8, checked_cpset8, true, true},
+    {"qv_dialog", qv_dialog, checked_dialog, false, false},
+    {"qv_dialog_setprm", qv_dialog_setprm, checked_dialog_setprm, false, false},
+    {"qv_drop8_updat", qv_drop8_updat, checked_drop8_updat, true, true},
+    {"qv_fill8", qv_fill8, checked_fill8, true, true},
+    {"qv_gdecode8", qv_gdecode8, checked_gdecode8, false, false},
+    {"qv_gencode8", qv_gencode8, checked_gencode8, false, false},
+    {"qv_getpallock", qv_getpallock, checked_getpallock, false, false},
+    {"qv_gfree8", qv_gfree8, checked_gfree8, false, false},
+    {"qv_gkeep8", qv_gkeep8, checked_gkeep8, true, false},
+    {"qv_gmode8", qv_gmode8, checked_gmode8, false, false},
+    {"qv_grot8", qv_grot8, checked_grot8, true, true},
+    {"qv_grtn8", qv_grtn8, checked_grtn8, true, true},
+    {"qv_invbtn", qv_invbtn, checked_invbtn, true, false}, /* paints through the platform, here the fake */
+    {"qv_line8", qv_line8, checked_line8, true, true},
+    {"qv_pallock", qv_pallock, checked_pallock, false, false},
+    {"qv_pdrop8", qv_pdrop8, checked_pdrop8, true, false}, /* only queues its write */
+    {"qv_pget8", qv_pget8, checked_pget8, true, false},
+    {"qv_pset8", qv_pset8, checked_pset8, true, true},
+    {"qv_rotset8", qv_rotset8, checked_rotset8, false, false},
+    {"qv_seek_resid", qv_seek_resid, checked_seek_resid, true, false},
+    {"qv_show_win", qv_show_win, checked_show_win, true, false},
+    {"qv_soquare8", qv_soquare8, checked_soquare8, true, true},
+    {"qv_tscreen", qv_tscreen, checked_tscreen, true, false},
 };
 
 /* result_listed: r is a result the command can give. */
@@ -321,12 +323,17 @@ bool result_listed(int c, int32_t r, const screen_rec *rec)
 
 } // namespace
 
-drive_report drive(const uint8_t *data, size_t size, long max_calls)
+drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer layer, bool record)
 {
-    drive_report rep{0, ""};
+    drive_report rep{0, "", {}, 14695981039346656037ull};
     if (!reset_module_state()) {
         rep.failure = "start-up failed";
         return rep;
+    }
+    if (layer == drive_checked) {
+        fake.all_mapped = true;
+        fake.windows = {0x200, 0x201, 0x202, 0x203};
+        checked_attach();
     }
     byte_source src{data, size, 0};
     world w; /* freed on return, so a caller can weigh the library's heap alone */
@@ -380,9 +387,19 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls)
         locks.assign(pal_lock, pal_lock + 256);
         if (fake.log.size() > 4096)
             fake.log.clear();
+        if (fake.debug_out.size() > 4096)
+            fake.debug_out.clear();
 
-        int32_t r = commands[c].fn(words[0], words[1], words[2], words[3]);
+        const command fn = layer == drive_checked ? commands[c].checked_fn : commands[c].fn;
+        int32_t r = fn(words[0], words[1], words[2], words[3]);
         rep.calls++;
+        if (record) {
+            rep.results.push_back(r);
+            for (const screen &each : w.s)
+                for (const guarded *g : {&each.pixels, &each.table})
+                    for (size_t i = 0; i < g->size(); i++)
+                        rep.screens_hash = (rep.screens_hash ^ g->store[guard + i]) * 1099511628211ull;
+        }
 
         char m[256];
         snprintf(m, sizeof m, "call %ld: %s(%d, %d, %d, %d) on a %d x %d screen gave %d: ", rep.calls, name,

@@ -20,6 +20,9 @@ const char *dll_path;
 }
 
 int win_current_failures;
+static const char *current_skip;
+
+void win_skip(const char *why) { current_skip = why; }
 
 int register_win_test(const char *file, const char *name, win_test_fn fn)
 {
@@ -107,15 +110,21 @@ int main(int argc, char **argv)
         printf("cannot load %s (error %lu)\n", dll_path, GetLastError());
         return 2;
     }
-    int passed = 0, failed = 0;
+    int passed = 0, failed = 0, skipped = 0;
     for (int i = 0; i < test_count; i++) {
         if (group && strcmp(group, tests[i].group) != 0)
             continue;
         win_current_failures = 0;
+        current_skip = nullptr;
         tests[i].fn();
+        if (current_skip && !win_current_failures) {
+            printf("skip %s.%s: %s\n", tests[i].group, tests[i].name, current_skip);
+            skipped++;
+            continue;
+        }
         printf("%s %s.%s\n", win_current_failures ? "FAIL" : "ok  ", tests[i].group, tests[i].name);
         (win_current_failures ? failed : passed)++;
     }
-    printf("%s: %d passed, %d failed\n", group ? group : "all", passed, failed);
+    printf("%s: %d passed, %d failed, %d skipped\n", group ? group : "all", passed, failed, skipped);
     return (failed || passed == 0) ? 1 : 0;
 }

@@ -41,6 +41,10 @@ extern int win_current_failures;
         }                                                                                                    \
     } while (0)
 
+/* win_skip: the running test does not apply to the DLL under test; it is
+ * reported as skipped, neither passed nor failed. */
+void win_skip(const char *why);
+
 /* The loaded DLL. */
 HMODULE qv_dll(void);
 const char *qv_dll_path(void);
