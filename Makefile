@@ -10,7 +10,7 @@ BENCH_FILTER ?= .
 # the system interpreter, which Debian's python3-matplotlib serves
 BENCH_PYTHON ?= /usr/bin/python3
 
-.PHONY: all setup dll native fuzzer fuzz test demo bench dist clean
+.PHONY: all setup dll native fuzzer fuzz test demo docs bench dist clean
 
 all: dll
 
@@ -46,6 +46,12 @@ test: dll dist native fuzzer
 demo: dll
 	@mkdir -p $(B)/demo
 	@bash scripts/demo.sh $(CURDIR)/$(B)
+
+# The reference's pictures, drawn afresh by the DLL from docs/scripts; a
+# reviewed step: make test only compares them.
+docs: dll
+	@bash scripts/with-xvfb.sh bash -c 'bash scripts/wine-run.sh --init && /usr/bin/python3 scripts/docs_pictures.py docs \
+	  $(CURDIR)/$(B)/win32/qv_play.exe; rc=$$?; bash scripts/wine-run.sh --stop; exit $$rc'
 
 bench:
 	@bash scripts/setup.sh bench

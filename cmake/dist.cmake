@@ -1,25 +1,20 @@
 # make dist: the package a host author downloads, build/dist/qv_pix8-<version>.zip.
-# The checking DLL, the playground and their notes go in when the build has
-# them; the list is drawn up once every target of the build is defined.
+# The list is drawn up once every target of the build is defined.
 find_program(QV_OBJCOPY NAMES i686-w64-mingw32-objcopy REQUIRED)
 find_program(QV_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 REQUIRED)
 set(QV_DIST_NAME qv_pix8-${PROJECT_VERSION})
 get_filename_component(QV_DIST_DIR ${CMAKE_BINARY_DIR}/../dist ABSOLUTE)
 
 function(qv_add_dist)
-  set(files ${CMAKE_SOURCE_DIR}/include/qv_pix8.h ${CMAKE_SOURCE_DIR}/docs/commands.md ${CMAKE_SOURCE_DIR}/CHANGELOG.md)
-  file(GLOB optional_docs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/checked.md)
+  set(files ${CMAKE_SOURCE_DIR}/include/qv_pix8.h ${CMAKE_SOURCE_DIR}/docs/commands.md ${CMAKE_SOURCE_DIR}/CHANGELOG.md
+    ${CMAKE_SOURCE_DIR}/docs/checked.md ${CMAKE_SOURCE_DIR}/docs/playground.md)
   file(GLOB pictures CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/pictures/*)
-  list(APPEND files ${optional_docs})
   set(sources ${files} ${pictures})
   # the import library and the export list are made with the DLL
   list(APPEND files ${CMAKE_BINARY_DIR}/libqv_pix8.dll.a ${CMAKE_BINARY_DIR}/qv_pix8.def)
-  set(targets qv_pix8)
+  set(targets qv_pix8 qv_pix8_checked qv_play)
   foreach(target qv_pix8_checked qv_play)
-    if(TARGET ${target})
-      list(APPEND files $<TARGET_FILE:${target}>)
-      list(APPEND targets ${target})
-    endif()
+    list(APPEND files $<TARGET_FILE:${target}>)
   endforeach()
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/dist_files.txt CONTENT "$<JOIN:${files},\n>\n")
 

@@ -21,6 +21,9 @@ file(STRINGS ${FILES} files)
 foreach(file IN LISTS files)
   file(COPY ${file} DESTINATION ${STAGE})
 endforeach()
+# The playground ships without its debug sections; crash addresses of
+# interest are the DLL's.
+run(${OBJCOPY} --strip-debug ${STAGE}/qv_play.exe)
 file(COPY_FILE ${README} ${STAGE}/README.txt)
 if(IS_DIRECTORY ${PICTURES})
   file(COPY ${PICTURES} DESTINATION ${STAGE})

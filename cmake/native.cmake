@@ -76,6 +76,18 @@ if(NOT QV_BENCH)
     add_test(NAME win.fault_ends_at_once
       COMMAND ${CMAKE_SOURCE_DIR}/tests/win/fault/expect_fault.sh ${wine_run} ${QV_WIN32_DIR}/tests/win_fault.exe)
     set_tests_properties(win.fault_ends_at_once PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 60)
+    # The playground: printed results, refused scripts, its pictures; and
+    # the committed pictures of the reference, drawn afresh.
+    set(qv_play ${QV_WIN32_DIR}/qv_play.exe)
+    set(qv_play_test /usr/bin/python3 ${CMAKE_SOURCE_DIR}/scripts/play_test.py)
+    set(qv_play_dir ${CMAKE_SOURCE_DIR}/tests/play)
+    add_test(NAME play.results COMMAND ${qv_play_test} results ${qv_play} ${qv_play_dir}/results.qvs ${qv_play_dir}/results.out)
+    add_test(NAME play.bad_scripts COMMAND ${qv_play_test} bad ${qv_play} ${qv_play_dir}/bad_scripts.txt)
+    add_test(NAME play.pictures COMMAND ${qv_play_test} picture ${qv_play} ${qv_play_dir}/pictures.qvs)
+    add_test(NAME play.exits COMMAND ${qv_play_test} exits ${qv_play})
+    add_test(NAME docs.pictures COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/scripts/docs_pictures.py check ${qv_play}
+      ${CMAKE_BINARY_DIR}/docs_pictures)
+    set_tests_properties(play.results play.bad_scripts play.pictures play.exits docs.pictures PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
     file(GLOB qv_win_groups CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/test_*.cpp)
     foreach(file IN LISTS qv_win_groups)
       get_filename_component(stem ${file} NAME_WE)

@@ -75,6 +75,12 @@ set_target_properties(demo_host PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINA
 target_include_directories(demo_host PRIVATE ${CMAKE_SOURCE_DIR}/demo)
 qv_win_host(demo_host)
 
+# The playground: runs a script of calls against the DLL beside it.
+file(GLOB QV_PLAY_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/play/*.cpp)
+add_executable(qv_play ${QV_PLAY_SOURCES})
+set_target_properties(qv_play PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+qv_win_host(qv_play)
+
 # A host in plain C linked at load time through the import library and the
 # public header; the DLL is copied beside it, where Windows looks first.
 add_executable(win_linked ${CMAKE_SOURCE_DIR}/tests/win/linked/linked_host.c)

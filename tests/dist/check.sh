@@ -39,8 +39,12 @@ case "$step" in
     rm -rf "$dir"
     mkdir -p "$dir"
     (cd "$dir" && cmake -E tar xf "$zip")
-    for f in qv_pix8.dll qv_pix8.dll.debug qv_pix8.h qv_pix8.def libqv_pix8.dll.a qv_pix8.lib commands.md README.txt CHANGELOG.md; do
+    for f in qv_pix8.dll qv_pix8.dll.debug qv_pix8.h qv_pix8.def libqv_pix8.dll.a qv_pix8.lib \
+             qv_pix8_checked.dll qv_play.exe commands.md checked.md playground.md README.txt CHANGELOG.md; do
       [ -s "$pkg/$f" ] || fail "$f is missing from $(basename "$zip")"
+    done
+    for p in $(grep -o 'pictures/[a-z0-9_]*\.png' "$pkg/commands.md" | sort -u); do
+      [ -s "$pkg/$p" ] || fail "commands.md shows $p, which is missing from $(basename "$zip")"
     done
     sections=$("$objdump" -h "$pkg/qv_pix8.dll" | awk '$1 ~ /^[0-9]+$/ {print $2}')
     ! grep -q '^\.debug' <<<"$sections" || fail "qv_pix8.dll keeps debug sections"

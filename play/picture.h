@@ -1,0 +1,26 @@
+/* picture.h: a screen drawn large enough to count its pixels.
+ *
+ * Each pixel becomes a scale x scale cell of its colour; from scale 4 up
+ * the last column and row of a cell are the faint grid, the colour moved an
+ * eighth of the way to grey 128. Below the image, after a gap as high as a
+ * cell, the palette entries the screen uses, lowest index first, as squares
+ * of max(scale, 6) pixels one pixel apart, in rows as wide as the picture;
+ * a picture narrower than 16 squares (or than all of them, when fewer) is
+ * widened to that. The background is (224, 224, 224). */
+#ifndef QV_PLAY_PICTURE_H
+#define QV_PLAY_PICTURE_H
+
+#include <stdint.h>
+
+#include <vector>
+
+struct picture {
+    int w, h;
+    std::vector<uint8_t> rgb; /* red, green, blue, top row first */
+};
+
+/* draw_picture: `bits` are sw x sh indices, rows bottom-up; `table` the 256
+ * colours as blue, green, red, reserved. */
+void draw_picture(picture *p, int sw, int sh, const uint8_t *bits, const uint8_t *table, int scale);
+
+#endif

@@ -1,0 +1,284 @@
+/* script.cpp: reading a script into instructions, every line checked before
+ * any of them runs. */
+#include "script.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "export_list.h"
+#include "palettes.h"
+
+const char *const field_names[] = {"pal_mode", "window_id", "redraw", "view_x", "view_y", "fore_color"};
+const int field_count = 6;
+
+enum {
+    command_count = sizeof qv_export_list / sizeof qv_export_list[0],
+    max_words = 8,
+    word_size = 64,
+    max_picture_side = 4096 /* a 4096 x 4096 picture is already 48 MB of pixels */
+};
+
+bool parse_number(const char *w, int32_t *out)
+{
+    bool negative = *w == '-';
+    if (negative)
+        w++;
+    int base = 10;
+    if (w[0] == '0' && (w[1] == 'x' || w[1] == 'X')) {
+        base = 16;
+        w += 2;
+    }
+    if (*w == 0)
+        return false;
+    uint64_t v = 0;
+    for (; *w; w++) {
+        int d;
+        if (*w >= '0' && *w <= '9')
+            d = *w - '0';
+        else if (base == 16 && *w >= 'a' && *w <= 'f')
+            d = *w - 'a' + 10;
+        else if (base == 16 && *w >= 'A' && *w <= 'F')
+            d = *w - 'A' + 10;
+        else
+            return false;
+        v = v * base + d;
+        if (v > 0xFFFFFFFFu)
+            return false;
+    }
+    if (negative && v > 0x80000000u)
+        return false;
+    *out = (int32_t)(uint32_t)(negative ? 0u - (uint32_t)v : (uint32_t)v);
+    return true;
+}
+
+/* One line cut into words; `rest` keeps where the second word starts, for
+ * the text instruction. */
+struct line_words {
+    char w[max_words][word_size];
+    int count;
+    bool too_long;
+    const char *rest;
+};
+
+static void split(const char *begin, const char *end, line_words *lw)
+{
+    lw->count = 0;
+    lw->too_long = false;
+    lw->rest = end;
+    const char *p = begin;
+    while (p < end) {
+        while (p < end && (*p == ' ' || *p == '\t' || *p == '\r'))
+            p++;
+        if (p >= end)
+            break;
+        const char *start = p;
+        while (p < end && *p != ' ' && *p != '\t' && *p != '\r')
+            p++;
+        if (lw->count == 1)
+            lw->rest = start;
+        if (lw->count == max_words || p - start >= word_size) {
+            lw->too_long = true;
+            return;
+        }
+        memcpy(lw->w[lw->count], start, p - start);
+        lw->w[lw->count][p - start] = 0;
+        lw->count++;
+    }
+}
+
+static void bad(script *s, int line, const char *what, const char *detail)
+{
+    fprintf(stderr, "line %d: %s%s\n", line, what, detail);
+    s->errors++;
+}
+
+static int find(const char *const *names, int count, const char *name)
+{
+    for (int i = 0; i < count; i++)
+        if (strcmp(names[i], name) == 0)
+            return i;
+    return -1;
+}
+
+static int find_command(const char *name)
+{
+    for (int i = 0; i < command_count; i++)
+        if (strcmp(qv_export_list[i].name, name) == 0)
+            return i;
+    return -1;
+}
+
+/* number_words: words first ... first + count - 1 as numbers into o->n;
+ * false after reporting the first that does not parse. */
+static bool number_words(script *s, const line_words *lw, int first, int count, op *o)
+{
+    for (int i = 0; i < count; i++) {
+        if (!parse_number(lw->w[first + i], &o->n[i])) {
+            char detail[96];
+            snprintf(detail, sizeof detail, "word %d '%s' is not a number", first + i, lw->w[first + i]);
+            bad(s, o->line, "", detail);
+            return false;
+        }
+    }
+    return true;
+}
+
+static bool word_count(script *s, const line_words *lw, int least, int most, const char *usage, int line)
+{
+    if (lw->count - 1 >= least && lw->count - 1 <= most)
+        return true;
+    char detail[96];
+    snprintf(detail, sizeof detail, "%s takes %s, given %d", lw->w[0], usage, lw->count - 1);
+    bad(s, line, "", detail);
+    return false;
+}
+
+/* parse_line: one non-empty line into o; false when it is bad (reported). */
+static bool parse_line(script *s, const line_words *lw, const char *end, const op *screen_op, op *o)
+{
+    const bool have_screen = screen_op != nullptr;
+    const char *name = lw->w[0];
+    int line = o->line;
+    if (strcmp(name, "screen") == 0) {
+        if (!word_count(s, lw, 2, 4, "W H [PALETTE [FILL]]", line) || !number_words(s, lw, 1, 2, o))
+            return false;
+        o->kind = op_screen;
+        o->field = 0;
+        o->n[2] = 0;
+        if (o->n[0] < 1 || o->n[0] > 1024 || o->n[1] < 1 || o->n[1] > 1024) {
+            bad(s, line, "screen sizes are 1 to 1024", "");
+            return false;
+        }
+        if (lw->count > 3 && (o->field = find(palette_names, palette_count, lw->w[3])) < 0) {
+            bad(s, line, "unknown palette ", lw->w[3]);
+            return false;
+        }
+        if (lw->count > 4) {
+            if (!parse_number(lw->w[4], &o->n[2]) || o->n[2] < 0 || o->n[2] > 255) {
+                bad(s, line, "the fill is an index 0 to 255, not ", lw->w[4]);
+                return false;
+            }
+        }
+        return true;
+    }
+    static const char *const on_screen[] = {"pos", "set", "dump", "bytes", "png"};
+    if (!have_screen && find(on_screen, 5, name) >= 0) {
+        bad(s, line, name, " before any screen line");
+        return false;
+    }
+    if (strcmp(name, "pos") == 0) {
+        o->kind = op_pos;
+        return word_count(s, lw, 2, 2, "X Y", line) && number_words(s, lw, 1, 2, o);
+    }
+    if (strcmp(name, "set") == 0) {
+        o->kind = op_set;
+        if (!word_count(s, lw, 2, 2, "FIELD VALUE", line))
+            return false;
+        if ((o->field = find(field_names, field_count, lw->w[1])) < 0) {
+            bad(s, line, "unknown field ", lw->w[1]);
+            return false;
+        }
+        return number_words(s, lw, 2, 1, o);
+    }
+    if (strcmp(name, "text") == 0) {
+        o->kind = op_text;
+        size_t n = lw->count > 1 ? (size_t)(end - lw->rest) : 0;
+        while (n > 0 && (lw->rest[n - 1] == ' ' || lw->rest[n - 1] == '\t' || lw->rest[n - 1] == '\r'))
+            n--;
+        if (n >= text_size) {
+            bad(s, line, "text is longer than 259 characters", "");
+            return false;
+        }
+        memcpy(o->text, lw->rest, n);
+        o->text[n] = 0;
+        return true;
+    }
+    if (strcmp(name, "dump") == 0 || strcmp(name, "bytes") == 0) {
+        o->kind = name[0] == 'd' ? op_dump : op_bytes;
+        return word_count(s, lw, 0, 0, "no words", line);
+    }
+    if (strcmp(name, "png") == 0) {
+        o->kind = op_png;
+        if (!word_count(s, lw, 1, 2, "FILE [SCALE]", line))
+            return false;
+        strcpy(o->text, lw->w[1]);
+        o->n[0] = 8;
+        if (lw->count > 2 && (!parse_number(lw->w[2], &o->n[0]) || o->n[0] < 1 || o->n[0] > 32)) {
+            bad(s, line, "the scale is 1 to 32, not ", lw->w[2]);
+            return false;
+        }
+        if (screen_op->n[0] * o->n[0] > max_picture_side || screen_op->n[1] * o->n[0] > max_picture_side) {
+            char detail[96];
+            snprintf(detail, sizeof detail, "a picture is at most %d pixels a side: use a smaller scale",
+                     (int)max_picture_side);
+            bad(s, line, "", detail);
+            return false;
+        }
+        return true;
+    }
+    if ((o->command = find_command(name)) < 0) {
+        bad(s, line, "unknown command ", name);
+        return false;
+    }
+    o->kind = op_call;
+    if (!word_count(s, lw, 4, 4, "4 words", line))
+        return false;
+    for (int i = 0; i < 4; i++) {
+        const char *w = lw->w[1 + i];
+        word *out = &o->words[i];
+        out->value = 0;
+        if (strcmp(w, "@screen") == 0)
+            out->kind = word_screen;
+        else if (strcmp(w, "@palette") == 0)
+            out->kind = word_palette;
+        else if (strcmp(w, "@buffer") == 0)
+            out->kind = word_buffer;
+        else if (parse_number(w, &out->value))
+            out->kind = word_number;
+        else {
+            char detail[96];
+            snprintf(detail, sizeof detail, "word %d '%s' is neither a number nor @screen, @palette, @buffer", i + 1, w);
+            bad(s, line, "", detail);
+            return false;
+        }
+        if (out->kind == word_screen && !have_screen) {
+            bad(s, line, "@screen before any screen line", "");
+            return false;
+        }
+    }
+    return true;
+}
+
+void parse_script(script *s, const char *text)
+{
+    s->op_count = 0;
+    s->errors = 0;
+    const op *screen_op = nullptr;
+    int line = 0;
+    for (const char *p = text; *p;) {
+        const char *end = strchr(p, '\n');
+        if (!end)
+            end = p + strlen(p);
+        line++;
+        const char *hash = (const char *)memchr(p, '#', end - p);
+        line_words lw;
+        split(p, hash ? hash : end, &lw);
+        if (lw.too_long)
+            bad(s, line, "too many words, or a word too long", "");
+        else if (lw.count > 0) {
+            if (s->op_count == max_lines) {
+                bad(s, line, "more than 4096 instructions", "");
+                break;
+            }
+            op *o = &s->ops[s->op_count];
+            memset(o, 0, sizeof *o);
+            o->line = line;
+            if (parse_line(s, &lw, hash ? hash : end, screen_op, o)) {
+                if (o->kind == op_screen)
+                    screen_op = o;
+                s->op_count++;
+            }
+        }
+        p = *end ? end + 1 : end;
+    }
+}

@@ -1,0 +1,64 @@
+/* script.h: the playground's script, read whole before anything runs.
+ *
+ * One instruction a line, words apart by blanks, '#' to the end of the line
+ * is a comment:
+ *
+ *   screen W H [PALETTE [FILL]]  a new screen (it replaces the last one)
+ *   pos X Y                      the screen's current drawing position
+ *   set FIELD VALUE              another field of the screen's record
+ *   text STRING                  the rest of the line, into @buffer
+ *   NAME W1 W2 W3 W4             a command with its four words
+ *   dump                         the screen's pixels, top row first
+ *   bytes                        the screen's pixel bytes in memory order
+ *   png FILE [SCALE]             the screen as a magnified picture
+ *
+ * A number is decimal or 0x hex, with an optional minus; @screen stands for
+ * the screen's record, @palette for a 768-byte buffer, @buffer for a
+ * 260-byte one. */
+#ifndef QV_PLAY_SCRIPT_H
+#define QV_PLAY_SCRIPT_H
+
+#include <stdint.h>
+
+enum { max_lines = 4096, text_size = 260 };
+
+enum op_kind { op_call, op_screen, op_pos, op_set, op_text, op_dump, op_bytes, op_png };
+
+/* A word of a call: a number, or a buffer of the playground whose address
+ * is taken when the line runs. */
+enum word_kind { word_number, word_screen, word_palette, word_buffer };
+struct word {
+    word_kind kind;
+    int32_t value;
+};
+
+struct op {
+    op_kind kind;
+    int line;
+    int command;  /* op_call: index into the export list */
+    word words[4];
+    int field;    /* op_set: index into field_names; op_screen: palette */
+    int32_t n[3]; /* screen W H FILL, pos X Y, set VALUE, png SCALE */
+    char text[text_size]; /* op_text: the string; op_png: the file name */
+};
+
+struct script {
+    op ops[max_lines];
+    int op_count;
+    int errors;
+};
+
+enum field_id { field_pal_mode, field_window_id, field_redraw, field_view_x, field_view_y, field_fore_color };
+extern const char *const field_names[];
+extern const int field_count;
+
+/* parse_script: reads the whole text; every bad line is reported on stderr
+ * as "line N: what is wrong" and counted in s->errors. */
+void parse_script(script *s, const char *text);
+
+/* parse_number: decimal or 0x hex with an optional minus, -2^31 ... 2^32 - 1
+ * (values above 2^31 - 1 wrap to 32 bits, as a word does). False when the
+ * word is not such a number. */
+bool parse_number(const char *word, int32_t *out);
+
+#endif
