@@ -4,6 +4,10 @@
 #include <cpuid.h>
 #include <stdint.h>
 
+#include "../slots/copy_bytes.h"
+#include "../slots/keyed_row.h"
+#include "../slots/slots.h"
+
 int cpu_active = cpu_sse2;
 
 /* The operating system must save the YMM state before AVX2 may be used:
@@ -45,6 +49,9 @@ int cpu_select(int path)
     cpu_active = path;
     /* Each routine family with more than one form is pointed at its form
      * here, one line a family. */
+    copy_bytes_select(path);
+    keyed_row_select(path);
+    nibbles_select(path);
     return path;
 }
 

@@ -17,7 +17,7 @@ int32_t gencode8(int32_t n)
     if (slot->encoded == 1)
         return report(2);
     const int32_t count = slot->w * slot->h;
-    uint8_t *work = static_cast<uint8_t *>(heap_zalloc((size_t)count + count / 4 + 5));
+    uint8_t *work = static_cast<uint8_t *>(heap_alloc((size_t)count + count / 4 + 5));
     if (!work)
         return report(1);
     const int32_t len = encode_nibbles(slot->pixels, count, work);
@@ -46,7 +46,7 @@ int32_t gdecode8(int32_t n)
     const uint8_t *form = slot->pixels;
     const uint32_t count = static_cast<uint32_t>(form[0]) | static_cast<uint32_t>(form[1]) << 8 |
                            static_cast<uint32_t>(form[2]) << 16 | static_cast<uint32_t>(form[3]) << 24;
-    uint8_t *plain = static_cast<uint8_t *>(heap_zalloc(count));
+    uint8_t *plain = static_cast<uint8_t *>(heap_alloc(count));
     if (!plain)
         return report(1);
     decode_nibbles(form, plain);

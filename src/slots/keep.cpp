@@ -1,6 +1,7 @@
 /* keep.cpp: copying a rectangle of a screen into a slot. */
 #include <string.h>
 
+#include "copy_bytes.h"
 #include "overlap.h"
 #include "slots.h"
 
@@ -29,11 +30,10 @@ static void keep_pixels(slot_rec *slot, const screen_rec *s)
     uint8_t *dst = slot->pixels + pixel_offset(w, h, o.x0, o.y1 - 1);
     const uint8_t *src = s->bits + pixel_offset(sw, sh, s->pos_x + o.x0, s->pos_y + o.y1 - 1);
     if (len == w && w == sw) { /* whole rows of both: one block */
-        memcpy(dst, src, (size_t)len * rows);
+        copy_bytes(dst, src, (size_t)len * rows);
         return;
     }
-    for (int32_t r = 0; r < rows; r++, dst += w, src += sw)
-        memcpy(dst, src, len);
+    copy_rows(dst, w, src, sw, len, rows);
 }
 
 /* gkeep8: slot n <- the w x h rectangle at the current position (both sizes

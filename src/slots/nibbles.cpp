@@ -16,7 +16,10 @@
 
 #include <emmintrin.h>
 
+#include "nibbles_ssse3.h"
 #include "slots.h"
+
+#include "../host/cpu.h"
 
 static inline uint32_t load_be32(const uint8_t *p)
 {
@@ -122,7 +125,7 @@ static inline void put_group(stream_writer &s, const uint8_t *p, uint32_t m)
     s.pending = total & 7;
 }
 
-int32_t encode_nibbles(const uint8_t *pixels, int32_t n, uint8_t *out)
+static int32_t encode_sse2(const uint8_t *pixels, int32_t n, uint8_t *out)
 {
     out[0] = static_cast<uint8_t>(n);
     out[1] = static_cast<uint8_t>(n >> 8);
@@ -245,7 +248,7 @@ static inline void get_group(stream_reader &r, uint32_t g, uint8_t *out)
     r.k += plan.used;
 }
 
-int32_t decode_nibbles(const uint8_t *form, uint8_t *out)
+static int32_t decode_sse2(const uint8_t *form, uint8_t *out)
 {
     const int32_t n = static_cast<int32_t>(static_cast<uint32_t>(form[0]) | static_cast<uint32_t>(form[1]) << 8 |
                                            static_cast<uint32_t>(form[2]) << 16 |
@@ -274,4 +277,13 @@ int32_t decode_nibbles(const uint8_t *form, uint8_t *out)
     for (; j < n; j++)
         out[j] = get_byte_last(r, (map[j >> 2] >> (6 - 2 * (j & 3))) & 3);
     return n;
+}
+
+int32_t (*encode_nibbles)(const uint8_t *pixels, int32_t n, uint8_t *out) = encode_sse2;
+int32_t (*decode_nibbles)(const uint8_t *form, uint8_t *out) = decode_sse2;
+
+void nibbles_select(int path)
+{
+    encode_nibbles = path >= cpu_ssse3 ? encode_nibbles_ssse3 : encode_sse2;
+    decode_nibbles = path >= cpu_ssse3 ? decode_nibbles_ssse3 : decode_sse2;
 }

@@ -7,15 +7,17 @@
  * 0 <= v < 1024 h. Positions are worked out in 64 bits, so a centre or a
  * current position far outside the slot draws what exact arithmetic gives.
  * Along a row u and v are linear, so the columns whose sample lies inside
- * the slot form one run, found by division once per row; inside it u and v
- * stay below 2^25 and step in 32 bits. */
+ * the slot form one run, whose ends follow from row to row by exact
+ * quotients kept up to date; inside it u and v stay below 2^25 and step in
+ * 32 bits. */
 #include <emmintrin.h>
 
 #include "slots.h"
+#include "turn_rect.h"
 
 #include "../host/result.h"
 
-/* div_floor, div_ceil: a / d rounded down or up, for d > 0; 32-bit division
+/* div_floor: a / d rounded down, for d > 0; 32-bit division
  * whenever a fits, which is nearly always. */
 static inline int64_t div_floor(int64_t a, int64_t d)
 {
@@ -30,21 +32,73 @@ static inline int64_t div_floor(int64_t a, int64_t d)
     return (r < 0) ? q - 1 : q;
 }
 
-static inline int64_t div_ceil(int64_t a, int64_t d) { return -div_floor(-a, d); }
+/* floor_walk: floor(N / d) and its remainder for a numerator N that moves
+ * by the same step every row, kept exact with an addition and one
+ * correction a row instead of a division. */
+struct floor_walk {
+    int64_t q, dq;
+    int32_t r, dr, d;
+};
 
-/* narrow: cuts lo ... hi down to the steps k at which p0 + k * dp lies in
- * 0 ... top. */
-static void narrow(int64_t p0, int64_t dp, int64_t top, int64_t &lo, int64_t &hi)
+static floor_walk floor_start(int64_t n, int64_t step, int32_t d)
+{
+    floor_walk f;
+    f.d = d;
+    f.q = div_floor(n, d);
+    f.r = (int32_t)(n - f.q * d);
+    f.dq = div_floor(step, d);
+    f.dr = (int32_t)(step - f.dq * d);
+    return f;
+}
+
+static inline void floor_next(floor_walk &f)
+{
+    f.q += f.dq;
+    f.r += f.dr;
+    if (f.r >= f.d) {
+        f.r -= f.d;
+        f.q++;
+    }
+}
+
+/* coord_walk: one sample coordinate along the rows: p0 + k dp at step k of
+ * the row, p0 moving by `step` from row to row. The steps k of a row at
+ * which it lies in 0 ... top run from ceil(-p0 / dp) to floor((top - p0) /
+ * dp) for dp > 0, and from ceil((p0 - top) / -dp) to floor(p0 / -dp) for
+ * dp < 0: both ends follow from below = floor(p0 / |dp|) and above =
+ * floor((top - p0) / |dp|). */
+struct coord_walk {
+    int64_t p0, step, top, dp;
+    floor_walk below, above;
+};
+
+static coord_walk coord_start(int64_t p0, int64_t step, int64_t dp, int64_t top)
+{
+    coord_walk c;
+    c.p0 = p0;
+    c.step = step;
+    c.top = top;
+    c.dp = dp;
+    if (dp != 0) {
+        const int32_t d = (int32_t)(dp < 0 ? -dp : dp);
+        c.below = floor_start(p0, step, d);
+        c.above = floor_start(top - p0, -step, d);
+    }
+    return c;
+}
+
+/* coord_cut: cuts lo ... hi down to this row's steps. */
+static inline void coord_cut(const coord_walk &c, int64_t &lo, int64_t &hi)
 {
     int64_t a, b;
-    if (dp > 0) {
-        a = div_ceil(-p0, dp);
-        b = div_floor(top - p0, dp);
-    } else if (dp < 0) {
-        a = div_ceil(p0 - top, -dp);
-        b = div_floor(p0, -dp);
+    if (c.dp > 0) {
+        a = -c.below.q;
+        b = c.above.q;
+    } else if (c.dp < 0) {
+        a = -c.above.q;
+        b = c.below.q;
     } else {
-        if (p0 >= 0 && p0 <= top)
+        if (c.p0 >= 0 && c.p0 <= c.top)
             return;
         a = lo;
         b = lo - 1;
@@ -53,6 +107,15 @@ static void narrow(int64_t p0, int64_t dp, int64_t top, int64_t &lo, int64_t &hi
         lo = a;
     if (b < hi)
         hi = b;
+}
+
+static inline void coord_next(coord_walk &c)
+{
+    c.p0 += c.step;
+    if (c.dp != 0) {
+        floor_next(c.below);
+        floor_next(c.above);
+    }
 }
 
 /* A run of samples along one row: count screen pixels from dst, the first
@@ -104,16 +167,46 @@ static inline void put_sample(uint8_t *dst, uint8_t p, uint8_t key)
     }
 }
 
+/* gather16: sixteen samples from their slot offsets, two to a word. */
+static inline __m128i gather16(const uint8_t *top, const int32_t *off)
+{
+    __m128i v = _mm_cvtsi32_si128(top[off[0]] | top[off[1]] << 8);
+    v = _mm_insert_epi16(v, top[off[2]] | top[off[3]] << 8, 1);
+    v = _mm_insert_epi16(v, top[off[4]] | top[off[5]] << 8, 2);
+    v = _mm_insert_epi16(v, top[off[6]] | top[off[7]] << 8, 3);
+    v = _mm_insert_epi16(v, top[off[8]] | top[off[9]] << 8, 4);
+    v = _mm_insert_epi16(v, top[off[10]] | top[off[11]] << 8, 5);
+    v = _mm_insert_epi16(v, top[off[12]] | top[off[13]] << 8, 6);
+    return _mm_insert_epi16(v, top[off[14]] | top[off[15]] << 8, 7);
+}
+
 /* sample: the run's samples written, all of them or all but the
  * transparent index. top is the slot's row 0, rows w bytes apart going down
- * in memory. Four samples a round, then one at a time. */
+ * in memory. Sixteen samples are gathered into a vector and written with
+ * one store (keyed: blended with the screen's own bytes), so the screen
+ * sees a store every sixteen pixels, not one a pixel; the rest four and
+ * then one at a time. */
 template <bool keyed>
 static void sample(sample_run r, const uint8_t *top, int32_t w, uint8_t key)
 {
     int32_t i = 0;
     if (r.count >= 8) {
         offsets4 o = offsets_from(r, w);
-        alignas(16) int32_t off[4];
+        alignas(16) int32_t off[16];
+        const __m128i k = _mm_set1_epi8(static_cast<char>(key));
+        for (; i + 16 <= r.count; i += 16) {
+            next_offsets(o, off);
+            next_offsets(o, off + 4);
+            next_offsets(o, off + 8);
+            next_offsets(o, off + 12);
+            __m128i v = gather16(top, off);
+            __m128i *d = reinterpret_cast<__m128i *>(r.dst + i);
+            if (keyed) {
+                const __m128i hole = _mm_cmpeq_epi8(v, k);
+                v = _mm_or_si128(_mm_and_si128(hole, _mm_loadu_si128(d)), _mm_andnot_si128(hole, v));
+            }
+            _mm_storeu_si128(d, v);
+        }
         for (; i + 4 <= r.count; i += 4) {
             next_offsets(o, off);
             put_sample<keyed>(r.dst + i, top[off[0]], key);
@@ -126,18 +219,6 @@ static void sample(sample_run r, const uint8_t *top, int32_t w, uint8_t key)
     }
     for (; i < r.count; i++, r.u += r.du, r.v += r.dv)
         put_sample<keyed>(r.dst + i, top[(r.u >> 10) - w * (r.v >> 10)], key);
-}
-
-/* sample_straight: a run whose steps are whole pixels (the quarter turns,
- * where sine and cosine are 0 or 1024): the sample moves through the slot
- * by a fixed number of bytes, with no fixed-point arithmetic per pixel. */
-template <bool keyed>
-static void sample_straight(sample_run r, const uint8_t *top, int32_t w, uint8_t key)
-{
-    const uint8_t *src = top + (r.u >> 10) - w * (r.v >> 10);
-    const int32_t step = (r.du >> 10) - w * (r.dv >> 10);
-    for (int32_t i = 0; i < r.count; i++, src += step)
-        put_sample<keyed>(r.dst + i, *src, key);
 }
 
 /* grot8: the slot chosen by rotset8 drawn turned by a / 1024 of a full turn
@@ -177,12 +258,23 @@ int32_t grot8(screen_rec *s, int32_t a)
     const int64_t u_top = 1024 * (int64_t)w - 1, v_top = 1024 * (int64_t)h - 1;
     const uint8_t *top = slot->pixels + (uint32_t)w * (uint32_t)(h - 1);
     const int64_t X = x0 - px;
-    for (int64_t y = y0; y <= y1; y++) {
-        const int64_t Y = y - py;
-        const int64_t u0 = X * cb - Y * sb + 1024 * cx, v0 = X * sb + Y * cb + 1024 * cy;
+    /* At the quarter turns every row's run is the same columns and its
+     * first sample moves by a whole slot pixel from row to row: the rows
+     * are gathered into one rectangle and drawn as a block copy. */
+    const bool straight = (cb & 1023) == 0 && (sb & 1023) == 0;
+    const int32_t col_step = (int32_t)(cb >> 10) - w * (int32_t)(sb >> 10);
+    const int32_t row_step = (int32_t)(-sb >> 10) - w * (int32_t)(cb >> 10);
+    const bool keyed = trans_on == 1;
+    turn_rect rect = {nullptr, -sw, top, row_step, col_step, 0, 0};
+    /* Each row's run of columns whose samples lie in the slot, found
+     * without a division per row. */
+    coord_walk cu = coord_start(X * cb - (y0 - py) * sb + 1024 * cx, -sb, cb, u_top);
+    coord_walk cv = coord_start(X * sb + (y0 - py) * cb + 1024 * cy, cb, sb, v_top);
+    for (int64_t y = y0; y <= y1; y++, coord_next(cu), coord_next(cv)) {
+        const int64_t u0 = cu.p0, v0 = cv.p0;
         int64_t lo = 0, hi = x1 - x0;
-        narrow(u0, cb, u_top, lo, hi);
-        narrow(v0, sb, v_top, lo, hi);
+        coord_cut(cu, lo, hi);
+        coord_cut(cv, lo, hi);
         if (lo > hi)
             continue;
         sample_run run;
@@ -192,15 +284,26 @@ int32_t grot8(screen_rec *s, int32_t a)
         run.v = (int32_t)(v0 + lo * sb);
         run.du = (int32_t)cb;
         run.dv = (int32_t)sb;
-        const bool straight = (run.du & 1023) == 0 && (run.dv & 1023) == 0;
-        if (straight && trans_on == 1)
-            sample_straight<true>(run, top, w, trans_index);
-        else if (straight)
-            sample_straight<false>(run, top, w, 0);
-        else if (trans_on == 1)
+        if (straight) {
+            const uint8_t *src = top + (run.u >> 10) - w * (run.v >> 10);
+            if (rect.rows > 0 && run.count == rect.cols && run.dst == rect.dst - rect.rows * sw &&
+                src == rect.src + rect.rows * row_step) {
+                rect.rows++;
+                continue;
+            }
+            if (rect.rows > 0)
+                draw_turn_rect(rect, keyed, trans_index);
+            rect.dst = run.dst;
+            rect.src = src;
+            rect.rows = 1;
+            rect.cols = run.count;
+        } else if (keyed) {
             sample<true>(run, top, w, trans_index);
-        else
+        } else {
             sample<false>(run, top, w, 0);
+        }
     }
+    if (rect.rows > 0)
+        draw_turn_rect(rect, keyed, trans_index);
     return 0;
 }

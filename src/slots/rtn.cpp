@@ -1,6 +1,7 @@
 /* rtn.cpp: drawing a slot back at the current position. */
 #include <string.h>
 
+#include "copy_bytes.h"
 #include "keyed_row.h"
 #include "overlap.h"
 #include "slots.h"
@@ -22,16 +23,14 @@ static void draw_back(const slot_rec *slot, const screen_rec *s)
         if (len == w && w == sw)
             copy_row_keyed(dst, src, len * rows, trans_index);
         else
-            for (int32_t r = 0; r < rows; r++, dst += sw, src += w)
-                copy_row_keyed(dst, src, len, trans_index);
+            copy_rows_keyed(dst, sw, src, w, len, rows, trans_index);
         return;
     }
     if (len == w && w == sw) { /* whole rows of both: one block */
-        memcpy(dst, src, (size_t)len * rows);
+        copy_bytes(dst, src, (size_t)len * rows);
         return;
     }
-    for (int32_t r = 0; r < rows; r++, dst += sw, src += w)
-        memcpy(dst, src, len);
+    copy_rows(dst, sw, src, w, len, rows);
 }
 
 /* grtn8: draws slot n at the current position, clipped to the screen. Tests

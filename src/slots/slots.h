@@ -29,10 +29,13 @@ void apply_palette(screen_rec *s, int32_t count, const uint8_t *rgb);
 int32_t gencode8(int32_t n);
 int32_t gdecode8(int32_t n);
 /* encode_nibbles: the compressed form of n pixel bytes, into out (at least
- * n + n / 4 + 5 bytes); its length. */
-int32_t encode_nibbles(const uint8_t *pixels, int32_t n, uint8_t *out);
+ * n + n / 4 + 5 bytes, which need not be cleared: every byte of the form is
+ * written); its length. */
+extern int32_t (*encode_nibbles)(const uint8_t *pixels, int32_t n, uint8_t *out);
 /* decode_nibbles: the n pixel bytes of a compressed form, into out; n. */
-int32_t decode_nibbles(const uint8_t *form, uint8_t *out);
+extern int32_t (*decode_nibbles)(const uint8_t *form, uint8_t *out);
+/* nibbles_select: both directions for the processor path given. */
+void nibbles_select(int path);
 
 int32_t rotset8(int32_t n, int32_t cx, int32_t cy);
 int32_t grot8(screen_rec *s, int32_t a);
