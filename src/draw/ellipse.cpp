@@ -14,8 +14,9 @@
  * costs what is visible.
  *
  * Exact integers throughout: 32-bit while rx*rx*ry and rx*ry*ry stay below
- * 2^32, 64-bit beyond. When either product reaches 2^63 (a circle of radius
- * 2^21 or more) the box is refused like a narrow one: error 3, nothing drawn. */
+ * 2^31 (2^32 for the search of the visible steps), 64-bit beyond. When
+ * either product reaches 2^63 (a circle of radius 2^21 or more) the box is
+ * refused like a narrow one: error 3, nothing drawn. */
 #include "ellipse.h"
 
 #include "../host/result.h"
@@ -44,53 +45,30 @@ static uint64_t ceil_sqrt(uint64_t n)
     return r * r == n ? r : r + 1;
 }
 
-/* column_run: rows r0 ... r1 of column col, clipped, set or XORed. */
-template <bool xor_mode>
-static void column_run(const screen_rec *s, int64_t col, int64_t r0, int64_t r1, uint8_t c)
+/* cut_rows: rows r0 ... r1 cut to the screen's h rows; false when none is
+ * left. */
+static inline bool cut_rows(int64_t r0, int64_t r1, int32_t h, int32_t *c0, int32_t *c1)
 {
-    if (col < 0 || col >= s->width)
-        return;
-    if (r0 < 0)
-        r0 = 0;
-    if (r1 >= s->height)
-        r1 = s->height - 1;
-    if (r0 > r1)
-        return;
-    uint8_t *p = s->bits + pixel_offset(s->width, s->height, (int32_t)col, (int32_t)r0);
-    const uint32_t w = (uint32_t)s->width;
-    for (int64_t n = r1 - r0;; n--) {
-        if (xor_mode)
-            *p ^= c;
-        else
-            *p = c;
-        if (n == 0)
-            return;
-        p -= w;
-    }
+    r0 = r0 < 0 ? 0 : r0;
+    r1 = r1 >= h ? h - 1 : r1;
+    *c0 = (int32_t)r0;
+    *c1 = (int32_t)r1;
+    return r0 <= r1;
 }
 
-/* column_whole: rows r0 ... r1 of column col, all on the screen. */
+/* column_rows: rows r0 ... r1 of column col, all on the screen. */
 template <bool xor_mode>
-static inline void column_whole(const screen_rec *s, int64_t col, int64_t r0, int64_t r1, uint8_t c)
+static inline __attribute__((always_inline)) void column_rows(const screen_rec *s, int32_t col, int32_t r0, int32_t r1,
+                                                             uint8_t c)
 {
-    uint8_t *p = s->bits + pixel_offset(s->width, s->height, (int32_t)col, (int32_t)r0);
+    uint8_t *p = s->bits + pixel_offset(s->width, s->height, col, r0);
     const uint32_t w = (uint32_t)s->width;
-    for (int32_t n = (int32_t)(r1 - r0); n >= 0; n--, p -= w) {
+    for (int32_t n = r1 - r0; n >= 0; n--, p -= w) {
         if (xor_mode)
             *p ^= c;
         else
             *p = c;
     }
-}
-
-/* column: a column run, clipped unless the whole box is on the screen. */
-template <bool xor_mode, bool clip>
-static inline void column(const screen_rec *s, int64_t col, int64_t r0, int64_t r1, uint8_t c)
-{
-    if (clip)
-        column_run<xor_mode>(s, col, r0, r1, c);
-    else
-        column_whole<xor_mode>(s, col, r0, r1, c);
 }
 
 /* divider: exact unsigned division by a fixed d. 64-bit U divides
@@ -122,34 +100,232 @@ struct ellipse_walk {
     uint8_t c;
 };
 
-/* walk_steps: the steps x = hi down to lo (1 <= lo <= hi <= rx), in the
- * unsigned type U wide enough for every intermediate; clip is false when
- * the whole box lies on the screen. */
-template <typename U, bool xor_mode, bool clip>
+/* The quarter walk without a division in its steps.
+ *
+ * With q = (x'*x'*ry) div rx and N = (rx*ry - q) * ry, T = N div rx, and
+ * y'*y' < T holds exactly when (y'*y' + 1) * rx <= N. So the walk keeps
+ * s = (y*y + 1) * rx, which rises by (2y + 1) * rx with y, and q with its
+ * remainder, which fall by the quotient and remainder of (2x' - 1) * ry as
+ * x' falls, those in turn by the quotient and remainder of 2 * ry: each a
+ * subtraction with one borrow. Every value stays below
+ * max(rx*rx*ry, rx*ry*ry) + (2*ry + 3) * rx, so U = uint32_t serves while
+ * both products stay below 2^31. */
+template <typename U> struct quarter {
+    U rx, ry, rxry;
+    U x, y;     /* the step's first point */
+    U s, d;     /* (y*y + 1) * rx and (2y + 1) * rx */
+    U q, qr;    /* quotient and remainder of x'*x'*ry by rx, x' = x - 1 */
+    U fq, fr;   /* the same of (2x' - 1) * ry, what q falls by next */
+    U gq, gr;   /* the same of 2 * ry, what the fall falls by */
+};
+
+/* quarter_at: the walk at step x (1 <= x <= rx), by divisions. */
+template <typename U> static quarter<U> quarter_at(U rx, U ry, U x)
+{
+    quarter<U> k;
+    k.rx = rx;
+    k.ry = ry;
+    k.rxry = rx * ry;
+    k.x = x;
+    k.y = (U)ceil_sqrt((k.rxry - x * x * ry / rx) * ry / rx);
+    k.s = (k.y * k.y + 1) * rx;
+    k.d = (2 * k.y + 1) * rx;
+    const U xn = x - 1, fall = xn > 0 ? (2 * xn - 1) * ry : 0;
+    k.q = xn * xn * ry / rx;
+    k.qr = xn * xn * ry % rx;
+    k.fq = fall / rx;
+    k.fr = fall % rx;
+    k.gq = 2 * ry / rx;
+    k.gr = 2 * ry % rx;
+    return k;
+}
+
+/* quarter_start: the walk at its first step, x = rx, y = 0, x' = rx - 1,
+ * where every quotient follows from the one of ry = a * rx + b:
+ * q = rx*ry - 2*ry + a with remainder b; the fall
+ * (2*rx - 3) * ry = 2*rx*ry - 3*a*rx - 3*b; 2 * ry = 2*a*rx + 2*b. */
+template <typename U> static quarter<U> quarter_start(U rx, U ry)
+{
+    quarter<U> k;
+    const U a = ry / rx, b = ry % rx;
+    k.rx = rx;
+    k.ry = ry;
+    k.rxry = rx * ry;
+    k.x = rx;
+    k.y = 0;
+    k.s = rx;
+    k.d = rx;
+    k.q = k.rxry - 2 * ry + a;
+    k.qr = b;
+    const U k3 = (U)(3 * b >= rx) + (U)(3 * b >= 2 * rx), m3 = 3 * b - k3 * rx;
+    k.fq = rx > 1 ? 2 * ry - 3 * a - k3 - (U)(m3 != 0) : 0;
+    k.fr = rx > 1 && m3 != 0 ? rx - m3 : 0;
+    const U j2 = 2 * b >= rx;
+    k.gq = 2 * a + j2;
+    k.gr = 2 * b - j2 * rx;
+    return k;
+}
+
+/* quarter_rise: y', the smallest y' >= y with y'*y' >= T(x - 1), with s and
+ * d moved to it. Rises of none or one, the flat part, take no branch; a
+ * long rise is found by a root. */
+template <typename U> static inline U quarter_rise(quarter<U> &k)
+{
+    const U reach = (k.rxry - k.q) * k.ry;
+    U yn = k.y;
+    for (int n = 0; n < 2; n++) {
+        const U more = (U)0 - (U)(k.s <= reach);
+        yn -= more;
+        k.s += k.d & more;
+        k.d += (2 * k.rx) & more;
+    }
+    for (int n = 0; n < 6 && k.s <= reach; n++) {
+        yn++;
+        k.s += k.d;
+        k.d += 2 * k.rx;
+    }
+    if (k.s <= reach) {
+        yn = (U)ceil_sqrt(reach / k.rx);
+        k.s = (yn * yn + 1) * k.rx;
+        k.d = (2 * yn + 1) * k.rx;
+    }
+    return yn;
+}
+
+/* quarter_next: on to step x - 1, whose first point is (x - 1, yn). */
+template <typename U> static inline void quarter_next(quarter<U> &k, U yn)
+{
+    const U borrow = k.qr < k.fr;
+    k.qr = k.qr - k.fr + (borrow ? k.rx : 0);
+    k.q = k.q - k.fq - borrow;
+    const U borrow2 = k.fr < k.gr;
+    k.fr = k.fr - k.gr + (borrow2 ? k.rx : 0);
+    k.fq = k.fq - k.gq - borrow2;
+    k.x--;
+    k.y = yn;
+}
+
+/* flat_end: the last step, going down from step k.x, of the flat run that
+ * starts there: the steps whose y' equals y, each drawing the single pixels
+ * of row y. Step x' + 1 rises exactly when N(x') >= s, that is when
+ * q(x') <= K = rx*ry - ceil(s / ry), that is when x'*x'*ry < (K + 1) * rx;
+ * so the first x' that rises is the floor root of ((K + 1) * rx - 1) div ry,
+ * and the run ends one step above it (at step 1 when no x' rises). Returns
+ * k.x + 1 when step k.x itself rises. */
+template <typename U> static U flat_end(const quarter<U> &k)
+{
+    if (k.ry == 0)
+        return 1;
+    const U need = (k.s + k.ry - 1) / k.ry;
+    if (need > k.rxry)
+        return 1;
+    const U k1 = k.rxry - need + 1;
+    const U first = (U)floor_sqrt((k1 * k.rx - 1) / k.ry);
+    return first + 2 > k.x + 1 ? k.x + 1 : first + 2;
+}
+
+/* row_cut: columns c0 ... c1 of row r, cut to the screen. */
+template <bool xor_mode>
+static void row_cut(const screen_rec *s, int64_t r, int64_t c0, int64_t c1, uint8_t c)
+{
+    if (r < 0 || r >= s->height)
+        return;
+    c0 = c0 < 0 ? 0 : c0;
+    c1 = c1 >= s->width ? s->width - 1 : c1;
+    if (c0 > c1)
+        return;
+    uint8_t *p = s->bits + pixel_offset(s->width, s->height, (int32_t)c0, (int32_t)r);
+    for (int64_t n = c1 - c0; n >= 0; n--, p++) {
+        if (xor_mode)
+            *p ^= c;
+        else
+            *p = c;
+    }
+}
+
+/* walk_steps: the steps x = hi down to lo (1 <= lo <= hi <= rx), each run
+ * cut to the screen. After a few steps that do not rise, the rest of such a
+ * flat run is found at once and drawn as four row spans, so the flat top of
+ * a huge ellipse costs its visible pixels, not a walk per column. */
+template <typename U, bool xor_mode>
 static void walk_steps(const ellipse_walk &e, U rx, U ry, U lo, U hi)
 {
-    const U rxry = rx * ry;
-    const divider<U> by_rx(rx);
-    U x = hi;
-    U y = (U)ceil_sqrt(by_rx.div((rxry - by_rx.div(x * x * ry)) * ry));
+    quarter<U> k = quarter_at<U>(rx, ry, hi);
+    const int32_t w = e.s->width, h = e.s->height;
+    int flat = 0;
     for (;;) {
-        const U xn = x - 1;
-        const U t = by_rx.div((rxry - by_rx.div(xn * xn * ry)) * ry);
-        U yn = y;
-        for (int k = 0; k < 8 && yn * yn < t; k++)
-            yn++;
-        if (yn * yn < t)
-            yn = (U)ceil_sqrt(t);
-        const int64_t y0 = (int64_t)y, y1 = (int64_t)(yn - y >= 2 ? yn - 1 : y);
-        const int64_t right = e.cx + (int64_t)x, left = e.cx - (int64_t)x;
-        column<xor_mode, clip>(e.s, right, e.cy + y0, e.cy + y1, e.c);
-        column<xor_mode, clip>(e.s, right, e.cy - y1, e.cy - y0, e.c);
-        column<xor_mode, clip>(e.s, left, e.cy + y0, e.cy + y1, e.c);
-        column<xor_mode, clip>(e.s, left, e.cy - y1, e.cy - y0, e.c);
-        if (x == lo)
+        const U yn = quarter_rise(k);
+        const int64_t y0 = (int64_t)k.y, y1 = (int64_t)(yn - k.y >= 2 ? yn - 1 : k.y);
+        const int64_t right = e.cx + (int64_t)k.x, left = e.cx - (int64_t)k.x;
+        const bool see_right = right >= 0 && right < w, see_left = left >= 0 && left < w;
+        int32_t r0, r1;
+        if (cut_rows(e.cy + y0, e.cy + y1, h, &r0, &r1)) {
+            if (see_right)
+                column_rows<xor_mode>(e.s, (int32_t)right, r0, r1, e.c);
+            if (see_left)
+                column_rows<xor_mode>(e.s, (int32_t)left, r0, r1, e.c);
+        }
+        if (cut_rows(e.cy - y1, e.cy - y0, h, &r0, &r1)) {
+            if (see_right)
+                column_rows<xor_mode>(e.s, (int32_t)right, r0, r1, e.c);
+            if (see_left)
+                column_rows<xor_mode>(e.s, (int32_t)left, r0, r1, e.c);
+        }
+        if (k.x == lo)
             return;
-        x = xn;
-        y = yn;
+        flat = yn == k.y ? flat + 1 : 0;
+        quarter_next(k, yn);
+        if (flat < 8)
+            continue;
+        flat = 0;
+        U end = flat_end(k);
+        if (end + 16 > k.x)
+            continue;
+        end = end < lo ? lo : end;
+        const int64_t y = (int64_t)k.y, near = (int64_t)end, far = (int64_t)k.x;
+        row_cut<xor_mode>(e.s, e.cy + y, e.cx + near, e.cx + far, e.c);
+        row_cut<xor_mode>(e.s, e.cy - y, e.cx + near, e.cx + far, e.c);
+        row_cut<xor_mode>(e.s, e.cy + y, e.cx - far, e.cx - near, e.c);
+        row_cut<xor_mode>(e.s, e.cy - y, e.cx - far, e.cx - near, e.c);
+        if (end == lo)
+            return;
+        k = quarter_at<U>(rx, ry, end - 1);
+    }
+}
+
+/* walk_whole: all the steps of a box wholly on the screen. The four
+ * segments of a step are column runs of the same length, so one loop writes
+ * all four, row by row outwards from the centre row: a step costs one loop,
+ * whose exit is the only branch that depends on the shape. */
+template <typename U, bool xor_mode>
+static void walk_whole(uint8_t *centre, int32_t w, uint8_t c, U rx, U ry)
+{
+    quarter<U> k = quarter_start<U>(rx, ry);
+    /* the centre column in the rows cy + y (below) and cy - y (above) */
+    uint8_t *below = centre, *above = centre;
+    for (;;) {
+        const U yn = quarter_rise(k);
+        const uint32_t rise = (uint32_t)(yn - k.y), n = rise > 1 ? rise : 1;
+        const int32_t dx = (int32_t)k.x;
+        uint8_t *b = below, *a = above;
+        for (uint32_t j = 0; j < n; j++, b -= w, a += w) {
+            if (xor_mode) {
+                b[dx] ^= c;
+                a[dx] ^= c;
+                b[-dx] ^= c;
+                a[-dx] ^= c;
+            } else {
+                b[dx] = c;
+                a[dx] = c;
+                b[-dx] = c;
+                a[-dx] = c;
+            }
+        }
+        if (k.x == 1)
+            return;
+        below -= (int32_t)rise * w;
+        above += (int32_t)rise * w;
+        quarter_next(k, yn);
     }
 }
 
@@ -197,12 +373,12 @@ static bool rows_seen(U rx, U ry, int64_t dlo, int64_t dhi, int64_t *lo, int64_t
     return a <= c;
 }
 
-/* walk: the steps lo ... hi in the mode of the colour; when clipping, only
- * those that reach a row of the screen. */
+/* walk: of the steps lo ... hi, those that reach a row of the screen, in
+ * the mode of the colour. */
 template <typename U>
-static void walk(const ellipse_walk &e, bool xor_mode, bool clip, int64_t rx, int64_t ry, int64_t lo, int64_t hi)
+static void walk(const ellipse_walk &e, bool xor_mode, bool tiny, int64_t rx, int64_t ry, int64_t lo, int64_t hi)
 {
-    if (clip) {
+    {
         /* distances from cy of the screen rows below cy and above it */
         const int64_t h = e.s->height;
         int64_t dlo = INT64_MAX, dhi = -1;
@@ -219,21 +395,47 @@ static void walk(const ellipse_walk &e, bool xor_mode, bool clip, int64_t rx, in
         if (dhi < 0 || !rows_seen<U>((U)rx, (U)ry, dlo, dhi, &lo, &hi))
             return;
     }
-    if (clip && xor_mode)
-        walk_steps<U, true, true>(e, (U)rx, (U)ry, (U)lo, (U)hi);
-    else if (clip)
-        walk_steps<U, false, true>(e, (U)rx, (U)ry, (U)lo, (U)hi);
+    if (tiny && xor_mode)
+        walk_steps<uint32_t, true>(e, (uint32_t)rx, (uint32_t)ry, (uint32_t)lo, (uint32_t)hi);
+    else if (tiny)
+        walk_steps<uint32_t, false>(e, (uint32_t)rx, (uint32_t)ry, (uint32_t)lo, (uint32_t)hi);
     else if (xor_mode)
-        walk_steps<U, true, false>(e, (U)rx, (U)ry, (U)lo, (U)hi);
+        walk_steps<uint64_t, true>(e, (uint64_t)rx, (uint64_t)ry, (uint64_t)lo, (uint64_t)hi);
     else
-        walk_steps<U, false, false>(e, (U)rx, (U)ry, (U)lo, (U)hi);
+        walk_steps<uint64_t, false>(e, (uint64_t)rx, (uint64_t)ry, (uint64_t)lo, (uint64_t)hi);
 }
 
 /* circle8: the ellipse outline; 3 when the box is under 2 pixels wide or too
  * large for 64-bit products. The two ends of the vertical axis are stored,
  * in XOR mode too; every other pixel follows the colour's mode. */
+/* small_on_screen: the common box, both radii at most 1290 (so that both
+ * products stay below 2^31) and the whole box on the screen, in 32-bit
+ * arithmetic from start to end; false for any other box. */
+static bool small_on_screen(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
+{
+    const int32_t left = x < s->pos_x ? x : s->pos_x, right = x < s->pos_x ? s->pos_x : x;
+    const int32_t top = y < s->pos_y ? y : s->pos_y, bottom = y < s->pos_y ? s->pos_y : y;
+    if (left < 0 || top < 0 || right >= s->width || bottom >= s->height)
+        return false;
+    const int32_t rx = (right - left) / 2, ry = (bottom - top) / 2;
+    if (rx == 0 || rx > 1290 || ry > 1290)
+        return false;
+    const int32_t w = s->width, cx = left + rx, cy = top + ry;
+    const uint8_t c = (uint8_t)colour;
+    uint8_t *centre = s->bits + pixel_offset(w, s->height, cx, cy);
+    centre[-ry * w] = c; /* cy + ry, a row lower on the screen, lies lower in memory */
+    centre[ry * w] = c;
+    if (colour < 0)
+        walk_whole<uint32_t, true>(centre, w, c, (uint32_t)rx, (uint32_t)ry);
+    else
+        walk_whole<uint32_t, false>(centre, w, c, (uint32_t)rx, (uint32_t)ry);
+    return true;
+}
+
 int32_t circle8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
 {
+    if (small_on_screen(s, x, y, colour))
+        return 0;
     const int64_t left = x < s->pos_x ? x : s->pos_x, right = x < s->pos_x ? s->pos_x : x;
     const int64_t top = y < s->pos_y ? y : s->pos_y, bottom = y < s->pos_y ? s->pos_y : y;
     const int64_t rx = (right - left) / 2, ry = (bottom - top) / 2;
@@ -243,30 +445,49 @@ int32_t circle8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
     int64_t rxrxry, rxryry; /* below 2^63, tested without a division */
     if (__builtin_mul_overflow(rxry, rx, &rxrxry) || __builtin_mul_overflow(rxry, ry, &rxryry))
         return report(3);
-    const ellipse_walk e = {s, left + rx, top + ry, (uint8_t)colour};
+    /* the centre in plain locals: a record of 64-bit fields built here and
+     * read back would be stored in halves and loaded whole, which stalls */
+    const int64_t cx = left + rx, cy = top + ry;
+    const uint8_t c = (uint8_t)colour;
     const int64_t w = s->width, h = s->height;
 
-    if (e.cx >= 0 && e.cx < w) {
-        if (e.cy + ry >= 0 && e.cy + ry < h)
-            s->bits[pixel_offset(s->width, s->height, (int32_t)e.cx, (int32_t)(e.cy + ry))] = e.c;
-        if (e.cy - ry >= 0 && e.cy - ry < h)
-            s->bits[pixel_offset(s->width, s->height, (int32_t)e.cx, (int32_t)(e.cy - ry))] = e.c;
+    if (cx >= 0 && cx < w) {
+        if (cy + ry >= 0 && cy + ry < h)
+            s->bits[pixel_offset(s->width, s->height, (int32_t)cx, (int32_t)(cy + ry))] = c;
+        if (cy - ry >= 0 && cy - ry < h)
+            s->bits[pixel_offset(s->width, s->height, (int32_t)cx, (int32_t)(cy - ry))] = c;
     }
 
     /* the steps whose column cx + x or cx - x is on the screen: x from the
      * nearer screen edge's distance from cx to the farther one's */
-    const int64_t lo = e.cx >= w ? e.cx - (w - 1) : e.cx < 0 ? -e.cx : 1;
-    int64_t hi = e.cx > w - 1 - e.cx ? e.cx : w - 1 - e.cx;
+    const int64_t lo = cx >= w ? cx - (w - 1) : cx < 0 ? -cx : 1;
+    int64_t hi = cx > w - 1 - cx ? cx : w - 1 - cx;
     hi = hi > rx ? rx : hi;
     if (lo > hi)
         return 0;
     const bool small = rxrxry < ((int64_t)1 << 32) && rxryry < ((int64_t)1 << 32);
     /* every column run lies within the box's columns cx - rx ... cx + rx
      * and rows cy - ry ... cy + ry */
-    const bool clip = e.cx - rx < 0 || e.cx + rx >= w || e.cy - ry < 0 || e.cy + ry >= h;
-    if (small)
-        walk<uint32_t>(e, colour < 0, clip, rx, ry, lo, hi);
-    else
-        walk<uint64_t>(e, colour < 0, clip, rx, ry, lo, hi);
+    const bool clip = cx - rx < 0 || cx + rx >= w || cy - ry < 0 || cy + ry >= h;
+    /* the walk without divisions needs a bit of headroom above the products */
+    const bool tiny = rxrxry < ((int64_t)1 << 31) && rxryry < ((int64_t)1 << 31);
+    if (!clip) {
+        uint8_t *centre = s->bits + pixel_offset(s->width, s->height, (int32_t)cx, (int32_t)cy);
+        if (tiny && colour < 0)
+            walk_whole<uint32_t, true>(centre, s->width, c, (uint32_t)rx, (uint32_t)ry);
+        else if (tiny)
+            walk_whole<uint32_t, false>(centre, s->width, c, (uint32_t)rx, (uint32_t)ry);
+        else if (colour < 0)
+            walk_whole<uint64_t, true>(centre, s->width, c, (uint64_t)rx, (uint64_t)ry);
+        else
+            walk_whole<uint64_t, false>(centre, s->width, c, (uint64_t)rx, (uint64_t)ry);
+        return 0;
+    }
+    const ellipse_walk e = {s, cx, cy, c};
+    if (small) {
+        walk<uint32_t>(e, colour < 0, tiny, rx, ry, lo, hi);
+    } else {
+        walk<uint64_t>(e, colour < 0, tiny, rx, ry, lo, hi);
+    }
     return 0;
 }

@@ -1,10 +1,13 @@
 /* fill.cpp: the span flood fill.
  *
  * The region of the seed's index that is four-connected to the seed takes
- * the fill index, run by run. A pending run is a seed at its left end. Seeds
- * wait in the module's ring of 512 (so an ordinary fill allocates nothing);
- * when the ring is full, further seeds spill into a heap block that doubles
- * as needed and is freed when the fill ends.
+ * the fill index, run by run. A pending run is a seed at any of its pixels;
+ * the run is found from there when the seed is taken. Seeds wait in the
+ * module's ring of 512 (so an ordinary fill allocates nothing); when the
+ * ring is full, further seeds spill into a heap block that doubles as needed
+ * and is freed when the fill ends. Both are taken last in first out: the
+ * region filled does not depend on the order, and the newest seed lies in
+ * rows just read, still in the cache.
  *
  * A seed whose run is already filled is dropped: the first seed of a run
  * filled all of it and scanned both neighbouring rows over all its columns.
@@ -70,6 +73,14 @@ static int find_spare(const screen_rec *s)
     return -1;
 }
 
+/* splat: v in every byte. Built from a 32-bit register: a byte stored and
+ * read back as a wider value, which is what a byte broadcast compiles to
+ * without SSSE3, stalls on the failed store forwarding. */
+static inline __m128i splat(uint32_t v)
+{
+    return _mm_shuffle_epi32(_mm_cvtsi32_si128((int)((v & 255) * 0x01010101u)), 0);
+}
+
 /* same16: one bit per byte of p[0 ... 15] that equals t. */
 static inline unsigned same16(const uint8_t *p, __m128i t)
 {
@@ -99,11 +110,24 @@ static QV_HOT int32_t fill_run(const screen_rec *s, int32_t x, int32_t y, uint8_
 {
     uint8_t *row = row_of(s, y);
     const uint8_t target = (uint8_t)fill_target;
-    const __m128i t = _mm_set1_epi8((char)target), fill = _mm_set1_epi8((char)v);
+    const __m128i t = splat(target), fill = splat(v);
+    if (x <= s->width - 16) {
+        /* a short run, common in narrow regions, in one store without a
+         * branch on its length: the bytes past its end are written back
+         * as they were */
+        const __m128i here = _mm_loadu_si128((const __m128i *)(row + x));
+        const unsigned n = (unsigned)__builtin_ctz(~(same16(row + x, t) | 1u));
+        const __m128i in_run = _mm_cmplt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                              splat(n));
+        _mm_storeu_si128((__m128i *)(row + x), _mm_or_si128(_mm_and_si128(in_run, fill), _mm_andnot_si128(in_run, here)));
+        if (n < 16)
+            return x + (int32_t)n - 1;
+        x += 15;
+    }
     row[x] = v;
     int32_t j = x + 1; /* the next column to test */
     if (j >= s->width || row[j] != target)
-        return x; /* a run of one, common in narrow regions */
+        return x;
     while (j <= s->width - 64 && all_same64(row + j, t)) {
         __m128i *o = (__m128i *)(row + j);
         _mm_storeu_si128(o, fill);
@@ -171,26 +195,37 @@ static void spill_seed(fill_job *job, int32_t x, int32_t y)
     job->spill[job->spilled++] = fill_seed{x, y};
 }
 
-/* push_span: queues the run of the old index that holds (x, y), from its
- * left end, and returns that end. */
-static QV_HOT int32_t push_span(fill_job *job, int32_t x, int32_t y)
+/* run_start: the left end of the run of the old index that holds column x
+ * of a row. */
+static QV_HOT int32_t run_start(const uint8_t *row, int32_t x)
 {
-    const uint8_t *row = row_of(job->s, y);
     const uint8_t target = (uint8_t)fill_target;
-    const __m128i t = _mm_set1_epi8((char)target);
+    const __m128i t = splat(target);
+    if (x >= 15) {
+        /* columns x - 15 ... x at once; bit 31 of the shifted mask is x */
+        const int32_t n = __builtin_clz(~(same16(row + x - 15, t) << 16));
+        if (n < 16)
+            return x - n + 1;
+        x -= 15;
+    }
     while (x >= 64 && row[x - 1] == target && all_same64(row + x - 64, t))
         x -= 64;
     while (x >= 16 && row[x - 1] == target) {
         const unsigned same = same16(row + x - 16, t);
-        if (same != 0xFFFF) {
-            x -= __builtin_clz(~same << 16); /* the old pixels just left of x */
-            store_seed(job, x, y);
-            return x;
-        }
+        if (same != 0xFFFF)
+            return x - __builtin_clz(~same << 16); /* the old pixels just left of x */
         x -= 16;
     }
     while (x > 0 && row[x - 1] == target)
         x--;
+    return x;
+}
+
+/* push_span: queues the run of the old index that holds (x, y), from its
+ * left end, and returns that end. */
+static QV_HOT int32_t push_span(fill_job *job, int32_t x, int32_t y)
+{
+    x = run_start(row_of(job->s, y), x);
     store_seed(job, x, y);
     return x;
 }
@@ -199,8 +234,8 @@ static QV_HOT int32_t push_span(fill_job *job, int32_t x, int32_t y)
 static QV_HOT bool take_seed(fill_job *job, fill_seed *seed)
 {
     if (job->in_ring > 0) {
-        *seed = fill_seed{fill_qx[fill_head], fill_qy[fill_head]};
-        fill_head = (fill_head + 1) & (fill_ring_size - 1);
+        *seed = fill_seed{fill_qx[fill_tail], fill_qy[fill_tail]};
+        fill_tail = (fill_tail - 1) & (fill_ring_size - 1);
         job->in_ring--;
         return true;
     }
@@ -211,13 +246,34 @@ static QV_HOT bool take_seed(fill_job *job, fill_seed *seed)
     return false;
 }
 
+/* scan_short: scan_row for a span of at most fourteen columns with a column
+ * left of it and sixteen columns from there on the screen: one comparison
+ * gives every pixel of the old index from lo - 1 to lo + 14, and the runs
+ * that start inside the span are queued straight from the bits; only a run
+ * that reaches left of lo is walked. The order of the seeds does not change
+ * the region filled. */
+static QV_HOT void scan_short(fill_job *job, const uint8_t *row, int32_t y, int32_t lo, int32_t hi, __m128i t)
+{
+    const unsigned old = same16(row + lo - 1, t); /* bit k: column lo - 1 + k */
+    const unsigned span = (2u << (hi - lo + 1)) - 2; /* bits 1 ... hi - lo + 1 */
+    unsigned starts = old & ~(old << 1) & span;
+    if ((old & 3) == 3)
+        store_seed(job, lo, y); /* drain finds the left end */
+    for (; starts != 0; starts &= starts - 1)
+        store_seed(job, lo - 1 + (int32_t)__builtin_ctz(starts), y);
+}
+
 /* scan_row: queues every run of the old index in row y that touches
  * columns lo ... hi, scanning from the right. */
 static QV_HOT void scan_row(fill_job *job, int32_t y, int32_t lo, int32_t hi)
 {
     const uint8_t *row = row_of(job->s, y);
     const uint8_t target = (uint8_t)fill_target;
-    const __m128i t = _mm_set1_epi8((char)target);
+    const __m128i t = splat(target);
+    if (hi - lo < 14 && lo > 0 && lo + 15 <= job->s->width) {
+        scan_short(job, row, y, lo, hi, t);
+        return;
+    }
     int32_t j = hi; /* the next column to test */
     while (j - 63 >= lo && none_same64(row + j - 63, t))
         j -= 64;
@@ -240,13 +296,15 @@ static void drain(fill_job *job)
     const screen_rec *s = job->s;
     fill_seed seed;
     while (take_seed(job, &seed)) {
-        if (row_of(s, seed.y)[seed.x] != (uint8_t)fill_target)
+        const uint8_t *row = row_of(s, seed.y);
+        if (row[seed.x] != (uint8_t)fill_target)
             continue;
-        const int32_t r = fill_run(s, seed.x, seed.y, job->fill);
+        const int32_t l = run_start(row, seed.x);
+        const int32_t r = fill_run(s, l, seed.y, job->fill);
         if (seed.y > 0)
-            scan_row(job, seed.y - 1, seed.x, r);
+            scan_row(job, seed.y - 1, l, r);
         if (seed.y + 1 < s->height)
-            scan_row(job, seed.y + 1, seed.x, r);
+            scan_row(job, seed.y + 1, l, r);
     }
 }
 

@@ -247,3 +247,59 @@ TEST(Ellipse, HugeBoxesMatchThePlainWalkAtTheAxisEnds)
     }
     EXPECT_GT(drawn, 300) << "most boxes must reach the screen";
 }
+
+/* Every box of radii up to 40 wholly on the screen, in both modes, placed
+ * anywhere from touching the screen's corner to touching its far sides. */
+TEST(Ellipse, EverySmallBoxOnTheScreenMatchesThePlainWalk)
+{
+    lcg g(31337);
+    int round = 0;
+    for (int32_t rx = 1; rx <= 40; rx++)
+        for (int32_t ry = 0; ry <= 40; ry++, round++) {
+            const int32_t w = 2 * rx + 1 + (int32_t)g.in(0, 3), h = 2 * ry + 1 + (int32_t)g.in(0, 3);
+            test_screen got(w, h), want(w, h);
+            same_noise(g, got, want);
+            const int32_t left = (int32_t)g.in(0, w - 2 * rx - 1), top = (int32_t)g.in(0, h - 2 * ry - 1);
+            const int32_t colour = round % 2 ? -(int32_t)g.in(1, 300) : (int32_t)g.in(0, 300);
+            ASSERT_NO_FATAL_FAILURE(same_as_plain(got, want, left, top, left + 2 * rx, top + 2 * ry, colour, round));
+        }
+}
+
+/* Boxes on the screen whose products rx*rx*ry or rx*ry*ry pass 2^31, which
+ * the walk carries in 64 bits, and ones just below. */
+TEST(Ellipse, LargeBoxesOnTheScreenMatchThePlainWalk)
+{
+    lcg g(8086);
+    for (int round = 0; round < 6; round++) {
+        const int64_t rx = g.in(1000, 1400);
+        const int64_t ry = (int64_t)((1ull << 31) / (uint64_t)(rx * rx)) + g.in(-3, 3);
+        const int32_t w = (int32_t)(2 * rx + 1 + g.in(0, 2)), h = (int32_t)(2 * ry + 1 + g.in(0, 2));
+        test_screen got(round % 2 ? w : h, round % 2 ? h : w), want(round % 2 ? w : h, round % 2 ? h : w);
+        same_noise(g, got, want);
+        const int32_t colour = round % 3 ? -(int32_t)g.in(1, 300) : (int32_t)g.in(0, 300);
+        const int32_t bw = (int32_t)(round % 2 ? 2 * rx : 2 * ry), bh = (int32_t)(round % 2 ? 2 * ry : 2 * rx);
+        ASSERT_NO_FATAL_FAILURE(same_as_plain(got, want, 0, 0, bw, bh, colour, round));
+    }
+}
+
+/* Wide ellipses with the screen over the top or bottom of the outline, near
+ * the vertical axis, where long flat runs of steps are drawn as row spans;
+ * the screen's edges cut them anywhere. */
+TEST(Ellipse, FlatTopsOfWideBoxesMatchThePlainWalk)
+{
+    lcg g(5151);
+    int drawn = 0;
+    for (int round = 0; round < 40; round++) {
+        const int32_t w = (int32_t)g.in(1, 300), h = (int32_t)g.in(1, 40);
+        const int64_t rx = g.in(1000, round % 4 == 0 ? 200000 : 20000), ry = g.in(0, 3000);
+        const int64_t cx = g.in(-w, 2 * w), cy = round % 2 ? g.in(ry - 1, ry + h - 1) : g.in(-ry, -ry + h);
+        test_screen got(w, h), want(w, h);
+        same_noise(g, got, want);
+        const int32_t colour = g.next() % 2 ? -(int32_t)g.in(1, 300) : (int32_t)g.in(0, 300);
+        std::vector<uint8_t> before(want.pixels(), want.pixels() + want.size());
+        ASSERT_NO_FATAL_FAILURE(same_as_plain(got, want, (int32_t)(cx - rx), (int32_t)(cy - ry), (int32_t)(cx + rx),
+                                              (int32_t)(cy + ry), colour, round));
+        drawn += before != std::vector<uint8_t>(want.pixels(), want.pixels() + want.size());
+    }
+    EXPECT_GT(drawn, 30) << "most outlines must cross the screen";
+}
