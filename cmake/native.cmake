@@ -73,6 +73,9 @@ if(NOT QV_BENCH)
     set_tests_properties(win.prefix PROPERTIES FIXTURES_SETUP wine)
     add_test(NAME win.linked COMMAND ${wine_run} ${QV_WIN32_DIR}/tests/win_linked.exe)
     set_tests_properties(win.linked PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120)
+    add_test(NAME win.fault_ends_at_once
+      COMMAND ${CMAKE_SOURCE_DIR}/tests/win/fault/expect_fault.sh ${wine_run} ${QV_WIN32_DIR}/tests/win_fault.exe)
+    set_tests_properties(win.fault_ends_at_once PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 60)
     # The playground: printed results, refused scripts, its pictures; and
     # the committed pictures of the reference, drawn afresh.
     set(qv_play ${QV_WIN32_DIR}/qv_play.exe)

@@ -103,3 +103,10 @@ set_target_properties(qv_bench_win PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_B
 target_include_directories(qv_bench_win PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests/native
   ${CMAKE_SOURCE_DIR}/bench)
 qv_win_host(qv_bench_win)
+
+# A host that faults on purpose: a crash under Wine must end its test at once.
+add_executable(win_fault ${CMAKE_SOURCE_DIR}/tests/win/fault/fault_host.c)
+set_target_properties(win_fault PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_compile_options(win_fault PRIVATE -O0 -Wall -Wextra)
+target_link_options(win_fault PRIVATE -static -static-libgcc)
+target_link_libraries(win_fault PRIVATE user32)

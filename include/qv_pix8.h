@@ -6,7 +6,9 @@
  * back by returning its negation: 0 is plain success, -QV_PSET8_OFF_SCREEN
  * an error, -200 the palette index 200. A word that carries an address (a
  * screen record, a string, a buffer) carries it as a 32-bit value: this is
- * a 32-bit library.
+ * a 32-bit library. An address below 65 536 (0 among them), or a record
+ * whose bits or pal_table is one, is refused with the command's failure
+ * result before anything is read or written; docs/commands.md lists them.
  *
  * Usable from C89 and C++; link with qv_pix8.lib (MSVC, clang-cl, lld-link),
  * with libqv_pix8.dll.a (mingw), or load the DLL with LoadLibrary and

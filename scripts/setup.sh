@@ -22,6 +22,8 @@ want libclang-rt-14-dev
 # the MSVC-style import library and the test host linked with it
 want llvm
 want lld
+# the playground's and the pictures' checks
+want python3
 if [ "${1:-}" = bench ]; then
   want libbenchmark-dev:i386
   # peers measured beside the library (linked into bench/ only) and the chart

@@ -1,6 +1,9 @@
 /* commands.cpp: the exported wrappers. Each one turns its words into the
  * arguments of an internal routine; words a command does not use are never
- * read, so an ignored word may hold anything. */
+ * read, so an ignored word may hold anything. A pointer word below 64 KiB,
+ * or a record whose pixel or colour-table pointer is one, is refused here
+ * with the command's own failure result, by one test per pointer before the
+ * command starts (low_word.h). */
 #include "commands.h"
 
 #include "../draw/ellipse.h"
@@ -8,6 +11,8 @@
 #include "../draw/line.h"
 #include "../draw/pixel.h"
 #include "../draw/rect.h"
+#include "../host/low_word.h"
+#include "../host/result.h"
 #include "../host/screen.h"
 #include "../palette/blur.h"
 #include "../palette/colour_step.h"
@@ -27,7 +32,7 @@ QV_COMMAND(qv_btnchk)
     return btnchk(w2, w3);
 }
 
-QV_COMMAND(qv_circle8) { return circle8(word_screen(w1), w2, w3, w4); }
+QV_COMMAND(qv_circle8) { return no_pixels(w1) ? report(3) : circle8(word_screen(w1), w2, w3, w4); }
 
 QV_COMMAND(qv_clrdgr)
 {
@@ -37,12 +42,19 @@ QV_COMMAND(qv_clrdgr)
     return clrdgr(w1);
 }
 
-QV_COMMAND(qv_cpset8) { return cpset8(word_screen(w1), w2, w3, w4); }
+QV_COMMAND(qv_cpset8)
+{
+    if (no_pixels(w1) || no_colours(w1))
+        return report(1);
+    return cpset8(word_screen(w1), w2, w3, w4);
+}
 
 QV_COMMAND(qv_dialog)
 {
     (void)w1;
     (void)w3;
+    if (low_word(w4))
+        return 0; /* no dialog is shown for a path that could not be handed back */
     return dialog(w2, word_ptr<char>(w4));
 }
 
@@ -50,6 +62,8 @@ QV_COMMAND(qv_dialog_setprm)
 {
     (void)w3;
     (void)w4;
+    if (low_word(w2))
+        return 0;
     return dialog_setprm(w1, word_ptr<const char>(w2));
 }
 
@@ -58,10 +72,12 @@ QV_COMMAND(qv_drop8_updat)
     (void)w2;
     (void)w3;
     (void)w4;
+    if (no_pixels(w1))
+        return 0; /* the queue waits for a screen it can be written into */
     return drop8_updat(word_screen(w1));
 }
 
-QV_COMMAND(qv_fill8) { return fill8(word_screen(w1), w2, w3, w4); }
+QV_COMMAND(qv_fill8) { return no_pixels(w1) ? 0 : fill8(word_screen(w1), w2, w3, w4); }
 
 QV_COMMAND(qv_gdecode8)
 {
@@ -94,7 +110,12 @@ QV_COMMAND(qv_gfree8)
     return gfree8(w1, w2);
 }
 
-QV_COMMAND(qv_gkeep8) { return gkeep8(word_screen(w1), w2, w3, w4); }
+QV_COMMAND(qv_gkeep8)
+{
+    if (no_pixels(w1) || (pal_carry == 1 && no_colours(w1)))
+        return report(3);
+    return gkeep8(word_screen(w1), w2, w3, w4);
+}
 
 QV_COMMAND(qv_gmode8)
 {
@@ -107,22 +128,49 @@ QV_COMMAND(qv_grot8)
 {
     (void)w3;
     (void)w4;
+    if (no_pixels(w1))
+        return report(3);
     return grot8(word_screen(w1), w2);
+}
+
+/* grtn8_refused: a draw-back that would follow a low pointer. The slot is
+ * tested first, as the command tests it, so an empty slot still reports 1;
+ * a screen without a palette of its own or a compressed slot is reported
+ * before any pointer is followed, and the palette buffer and colour table
+ * only matter when a saved palette is to be installed. */
+static bool grtn8_refused(qv_word rec, int32_t n, qv_word pal_out)
+{
+    const slot_rec *slot = slot_at(n);
+    if (!slot || slot->kept != 1)
+        return false;
+    if (low_word(static_cast<uint32_t>(rec)))
+        return true;
+    const screen_rec *s = word_screen(rec);
+    if (s->pal_mode == 0 || slot->encoded == 1)
+        return false;
+    if (bits_missing(s))
+        return true;
+    return pal_carry == 1 && slot->has_pal == 1 &&
+           (low_word(static_cast<uint32_t>(pal_out)) || low_pointer(s->pal_table));
 }
 
 QV_COMMAND(qv_grtn8)
 {
     (void)w3;
+    if (grtn8_refused(w1, w2, w4))
+        return report(3);
     return grtn8(word_screen(w1), w2, w4);
 }
 
 QV_COMMAND(qv_invbtn)
 {
     (void)w4;
+    if (low_word(w1))
+        return 0;
     return invbtn(word_screen(w1), w2, w3);
 }
 
-QV_COMMAND(qv_line8) { return line8(word_screen(w1), w2, w3, w4); }
+QV_COMMAND(qv_line8) { return no_pixels(w1) ? 0 : line8(word_screen(w1), w2, w3, w4); }
 
 QV_COMMAND(qv_pallock)
 {
@@ -131,15 +179,22 @@ QV_COMMAND(qv_pallock)
     return pallock(w1, w2);
 }
 
-QV_COMMAND(qv_pdrop8) { return pdrop8(word_screen(w1), w2, w3, w4); }
+QV_COMMAND(qv_pdrop8)
+{
+    if (no_pixels(w1) || no_colours(w1))
+        return report(1);
+    return pdrop8(word_screen(w1), w2, w3, w4);
+}
 
 QV_COMMAND(qv_pget8)
 {
     (void)w4;
+    if (no_pixels(w1))
+        return report(512);
     return pget8(word_screen(w1), w2, w3);
 }
 
-QV_COMMAND(qv_pset8) { return pset8(word_screen(w1), w2, w3, w4); }
+QV_COMMAND(qv_pset8) { return no_pixels(w1) ? report(1) : pset8(word_screen(w1), w2, w3, w4); }
 
 QV_COMMAND(qv_rotset8)
 {
@@ -147,20 +202,29 @@ QV_COMMAND(qv_rotset8)
     return rotset8(w1, w2, w3);
 }
 
-QV_COMMAND(qv_seek_resid) { return seek_resid(word_screen(w1), w2, w3, w4); }
+QV_COMMAND(qv_seek_resid)
+{
+    if (no_colours(w1))
+        return 0;
+    return seek_resid(word_screen(w1), w2, w3, w4);
+}
 
 QV_COMMAND(qv_show_win)
 {
     (void)w3;
     (void)w4;
+    if (low_word(w1))
+        return 0;
     return show_win(word_screen(w1), w2);
 }
 
-QV_COMMAND(qv_soquare8) { return soquare8(word_screen(w1), w2, w3, w4); }
+QV_COMMAND(qv_soquare8) { return no_pixels(w1) ? 0 : soquare8(word_screen(w1), w2, w3, w4); }
 
 QV_COMMAND(qv_tscreen)
 {
     (void)w3;
     (void)w4;
+    if (low_word(w1))
+        return 0;
     return tscreen(word_screen(w1), w2);
 }

@@ -131,3 +131,23 @@ TEST(ColourStep, MatchesThePlainStep)
         }
     }
 }
+
+/* The step's reach is inclusive: a stepped colour exactly 2^24 from the
+ * other entries still takes one (the highest of the tie), one unit farther
+ * takes the target. Red steps from 100 towards 200 by p %: 100 + p. */
+TEST(ColourStep, ReachIsTwoToTheTwentyFourInclusive)
+{
+    struct {
+        int32_t pct;
+        int want;
+    } rows[] = {{-4196, 255}, {-4197, 2}};
+    for (auto &r : rows) {
+        fresh_module();
+        test_screen s(1, 1, 1);
+        s.set_colour(1, 100, 0, 0);
+        s.set_colour(2, 200, 0, 0);
+        qv_clrdgr(r.pct, 0, 0, 0);
+        EXPECT_EQ(qv_cpset8(s.word(), 0, 0, 2), 0);
+        EXPECT_EQ(s.at(0, 0), r.want) << r.pct << "%";
+    }
+}

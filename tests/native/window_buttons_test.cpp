@@ -328,3 +328,29 @@ TEST_F(ButtonHit, EnableRangeIsClippedToTheTable)
         EXPECT_EQ(qv_btnchk(0, 1, 1, 0), r.at_entry63) << r.a << ".." << r.b;
     }
 }
+
+/* A registration keeps the corners' low 16 bits: the button is painted where
+ * it was asked for, but hit where the wrapped corners put it, and one that
+ * reaches across 32 767 has x2 below x1 and can never be hit. */
+TEST(ButtonCorners, HitWhereTheSixteenBitCornersLie)
+{
+    struct {
+        const char *what;
+        int32_t x, hit_x, result;
+    } rows[] = {
+        {"inside 16 bits", 32000, 32010, -1000},
+        {"beyond 32767: hit 65536 lower", 40000, 40010 - 65536, -1000},
+        {"beyond 32767: not at the asked place", 40000, 40010, -128},
+        {"below -32768: hit 65536 higher", -40000, -40000 + 65536 + 10, -1000},
+        {"across 32767: never hit", 32760, 32765, -128},
+        {"across 32767: never hit, wrapped either", 32760, 32765 - 65536, -128},
+    };
+    for (auto &r : rows) {
+        fresh_module();
+        button_screen s;
+        EXPECT_EQ(qv_invbtn(s.word(), r.x, 50, 0), 0) << r.what;
+        EXPECT_EQ(fake.filled.at(0).left, r.x) << r.what; /* painted at the 32-bit corner */
+        fake.active_window = 0x60;
+        EXPECT_EQ(qv_btnchk(0, r.hit_x, 60, 0), r.result) << r.what;
+    }
+}

@@ -1,0 +1,42 @@
+/* low_word.h: words that cannot be the address of anything.
+ *
+ * Windows never maps the first 64 KiB of a process, so a pointer word below
+ * 65 536 (0 above all) can only be a host's mistake, and following it would
+ * fault inside the host. The export wrappers refuse such a word, and a
+ * record whose pixel or colour-table pointer is such a word, before the
+ * command reads or writes anything; no valid call is turned away. */
+#ifndef QV_HOST_LOW_WORD_H
+#define QV_HOST_LOW_WORD_H
+
+#include <stdint.h>
+
+#include "screen.h"
+
+enum { low_word_limit = 0x10000 };
+
+/* low_word: w lies in the first 64 KiB, where nothing is ever mapped. */
+static inline bool low_word(uint32_t w) { return w < low_word_limit; }
+
+static inline bool low_pointer(const void *p) { return low_word(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p))); }
+
+/* bits_missing: the screen has pixels but its pixel pointer is low. A screen
+ * of width or height 0 has no pixel any command could reach, so a null
+ * pointer there is a valid empty screen, and it is drawn on as before. */
+static inline bool bits_missing(const screen_rec *s)
+{
+    return low_pointer(s->bits) && s->width > 0 && s->height > 0;
+}
+
+/* no_pixels: the word names no record, or a record whose pixels are missing. */
+static inline bool no_pixels(qv_word w)
+{
+    return low_word(static_cast<uint32_t>(w)) || bits_missing(word_screen(w));
+}
+
+/* no_colours: the word names no record, or a record without a colour table. */
+static inline bool no_colours(qv_word w)
+{
+    return low_word(static_cast<uint32_t>(w)) || low_pointer(word_screen(w)->pal_table);
+}
+
+#endif

@@ -1,0 +1,213 @@
+/* low_words_test.cpp: pointer words below 64 KiB are refused before
+ * anything is read or written. Each row names a command, its words and the
+ * one pointer made low (the record word, the record's pixel or colour-table
+ * pointer, or a buffer word); without the refusal the call faults. */
+#include <string.h>
+
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "host/state.h"
+#include "plat_fake.h"
+
+namespace {
+typedef int32_t(QV_CALL *command_fn)(qv_word, qv_word, qv_word, qv_word);
+
+enum low_at { at_record, at_bits, at_table, at_word2, at_word4 };
+const char *const low_names[] = {"record word", "bits", "pal_table", "word 2", "word 4"};
+
+/* Stand-ins in a row's words, replaced by the addresses of the fixture. */
+enum : int32_t { scr = 0x7E000001, pal = 0x7E000002, txt = 0x7E000003 };
+
+struct low_row {
+    const char *name;
+    command_fn fn;
+    int32_t w[4];
+    low_at at;
+    int32_t want;
+};
+
+const low_row rows[] = {
+    {"qv_pset8", qv_pset8, {scr, 2, 2, 7}, at_record, -1},
+    {"qv_pset8", qv_pset8, {scr, 2, 2, 7}, at_bits, -1},
+    {"qv_pget8", qv_pget8, {scr, 2, 2, 0}, at_record, -512},
+    {"qv_pget8", qv_pget8, {scr, 2, 2, 0}, at_bits, -512},
+    {"qv_line8", qv_line8, {scr, 10, 9, 7}, at_record, 0},
+    {"qv_line8", qv_line8, {scr, 10, 9, 7}, at_bits, 0},
+    {"qv_soquare8", qv_soquare8, {scr, 10, 9, -7}, at_record, 0},
+    {"qv_soquare8", qv_soquare8, {scr, 10, 9, -7}, at_bits, 0},
+    {"qv_circle8", qv_circle8, {scr, 10, 9, 7}, at_record, -3},
+    {"qv_circle8", qv_circle8, {scr, 10, 9, 7}, at_bits, -3},
+    {"qv_fill8", qv_fill8, {scr, 2, 2, 7}, at_record, 0},
+    {"qv_fill8", qv_fill8, {scr, 2, 2, 7}, at_bits, 0},
+    {"qv_cpset8", qv_cpset8, {scr, 2, 2, 9}, at_record, -1},
+    {"qv_cpset8", qv_cpset8, {scr, 2, 2, 9}, at_bits, -1},
+    {"qv_cpset8", qv_cpset8, {scr, 2, 2, 9}, at_table, -1},
+    {"qv_pdrop8", qv_pdrop8, {scr, 3, 3, 50}, at_record, -1},
+    {"qv_pdrop8", qv_pdrop8, {scr, 3, 3, 50}, at_bits, -1},
+    {"qv_pdrop8", qv_pdrop8, {scr, 3, 3, 50}, at_table, -1},
+    /* the queued write stays for a later update */
+    {"qv_drop8_updat", qv_drop8_updat, {scr, 0, 0, 0}, at_record, 0},
+    {"qv_drop8_updat", qv_drop8_updat, {scr, 0, 0, 0}, at_bits, 0},
+    {"qv_seek_resid", qv_seek_resid, {scr, 10, 20, 30}, at_record, 0},
+    {"qv_seek_resid", qv_seek_resid, {scr, 10, 20, 30}, at_table, 0},
+    /* palette carry is on, so the keep would read the colour table */
+    {"qv_gkeep8", qv_gkeep8, {scr, 5, 8, 6}, at_record, -3},
+    {"qv_gkeep8", qv_gkeep8, {scr, 5, 8, 6}, at_bits, -3},
+    {"qv_gkeep8", qv_gkeep8, {scr, 5, 8, 6}, at_table, -3},
+    /* slot 3 holds an image and a palette that would be installed */
+    {"qv_grtn8", qv_grtn8, {scr, 3, 0, pal}, at_record, -3},
+    {"qv_grtn8", qv_grtn8, {scr, 3, 0, pal}, at_bits, -3},
+    {"qv_grtn8", qv_grtn8, {scr, 3, 0, pal}, at_table, -3},
+    {"qv_grtn8", qv_grtn8, {scr, 3, 0, pal}, at_word4, -3},
+    /* the slot is tested first: slot 7 is empty */
+    {"qv_grtn8", qv_grtn8, {scr, 7, 0, pal}, at_record, -1},
+    /* slot 4 is compressed, reported before any pointer is followed */
+    {"qv_grtn8", qv_grtn8, {scr, 4, 0, pal}, at_bits, -4},
+    {"qv_grot8", qv_grot8, {scr, 100, 0, 0}, at_record, -3},
+    {"qv_grot8", qv_grot8, {scr, 100, 0, 0}, at_bits, -3},
+    {"qv_invbtn", qv_invbtn, {scr, 4, 4, 0}, at_record, 0},
+    {"qv_show_win", qv_show_win, {scr, 0, 0, 0}, at_record, 0},
+    {"qv_show_win", qv_show_win, {scr, 1, 0, 0}, at_record, 0},
+    {"qv_tscreen", qv_tscreen, {scr, 0, 0, 0}, at_record, 0},
+    {"qv_tscreen", qv_tscreen, {scr, 4, 0, 0}, at_record, 0},
+    {"qv_dialog_setprm", qv_dialog_setprm, {0, txt, 0, 0}, at_word2, 0},
+    {"qv_dialog_setprm", qv_dialog_setprm, {1, txt, 0, 0}, at_word2, 0},
+    {"qv_dialog_setprm", qv_dialog_setprm, {2, txt, 0, 0}, at_word2, 0},
+    {"qv_dialog", qv_dialog, {0, 0, 0, pal}, at_word4, 0},
+    {"qv_dialog", qv_dialog, {0, 1, 0, pal}, at_word4, 0},
+};
+
+const uint32_t low_values[] = {0, 1, 0xFFFF};
+
+/* module_bytes: everything the module remembers, as bytes, with the blocks
+ * its pointers lead to. */
+std::vector<uint8_t> module_bytes()
+{
+    std::vector<uint8_t> v;
+    auto put = [&v](const void *p, size_t n) {
+        const uint8_t *b = static_cast<const uint8_t *>(p);
+        v.insert(v.end(), b, b + n);
+    };
+    put(&btn_w, sizeof btn_w);
+    put(&btn_h, sizeof btn_h);
+    put(&btn_cur, sizeof btn_cur);
+    put(btn_table, sizeof btn_table);
+    put(dlg_dir, dlg_dir_size);
+    put(dlg_title, dlg_title_size);
+    put(dlg_filter, dlg_filter_size);
+    put(pal_lock, 256);
+    put(&blend_pct, sizeof blend_pct);
+    put(&drop_count, sizeof drop_count);
+    put(&drop_capacity, sizeof drop_capacity);
+    put(drop_offsets, sizeof(int32_t) * drop_count);
+    put(drop_values, drop_count);
+    put(slot_table, sizeof slot_table);
+    for (const slot_rec &s : slot_table) {
+        if (s.kept == 1 && s.encoded == 0)
+            put(s.pixels, static_cast<size_t>(s.w) * s.h);
+        if (s.has_pal == 1)
+            put(s.pal, 768);
+    }
+    put(&pal_carry, sizeof pal_carry);
+    put(&trans_on, sizeof trans_on);
+    put(&trans_index, sizeof trans_index);
+    put(&rot_slot, sizeof rot_slot);
+    put(&rot_cx, sizeof rot_cx);
+    put(&rot_cy, sizeof rot_cy);
+    put(&rot_radius, sizeof rot_radius);
+    return v;
+}
+}
+
+TEST(LowWords, EveryCommandRefusesALowPointerAndChangesNothing)
+{
+    test_screen s(16, 12);
+    for (size_t i = 0; i < s.size(); i++)
+        s.pixels()[i] = static_cast<uint8_t>(i * 7);
+    for (int i = 0; i < 256; i++)
+        s.set_colour(i, static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i / 2));
+    uint8_t palette[768];
+    memset(palette, 0x5A, sizeof palette);
+    const char text[] = "C:\\elsewhere|*.bmp|";
+
+    /* A module with something in every part a command could change. */
+    ASSERT_EQ(qv_gmode8(-1, 1, 0, 0), 0);
+    s.rec.pos_x = 2;
+    s.rec.pos_y = 2;
+    ASSERT_EQ(qv_gkeep8(s.word(), 3, 8, 6), 0);
+    ASSERT_EQ(qv_gkeep8(s.word(), 4, 5, 5), 0);
+    ASSERT_EQ(qv_gencode8(4, 0, 0, 0), 0);
+    ASSERT_EQ(qv_rotset8(3, 4, 3, 0), 0);
+    ASSERT_EQ(qv_pdrop8(s.word(), 5, 5, 50), 0);
+    ASSERT_EQ(qv_btncfg(0, 5, 0, 0), 0);
+    ASSERT_EQ(qv_dialog_setprm(0, word_of("C:\\pictures"), 0, 0), 0);
+    ASSERT_EQ(qv_dialog_setprm(1, word_of("Pick one"), 0, 0), 0);
+    ASSERT_EQ(qv_dialog_setprm(2, word_of("Bitmaps|*.bmp|"), 0, 0), 0);
+    s.rec.pos_x = 1;
+    s.rec.pos_y = 1;
+    s.rec.window = 0x4242;
+    s.rec.mem_dc = 0x4343;
+    s.rec.redraw = 1;
+    const screen_rec record = s.rec;
+    const std::vector<uint8_t> pixels(s.pixels(), s.pixels() + s.size());
+    const std::vector<uint8_t> table(s.rec.pal_table, s.rec.pal_table + 1024);
+    const std::vector<uint8_t> module = module_bytes();
+    fake_reset();
+
+    for (const low_row &r : rows)
+        for (uint32_t low : low_values) {
+            SCOPED_TRACE(std::string(r.name) + " with " + low_names[r.at] + " " + std::to_string(low));
+            s.rec = record;
+            int32_t w[4];
+            for (int k = 0; k < 4; k++)
+                w[k] = r.w[k] == scr ? s.word() : r.w[k] == pal ? word_of(palette) : r.w[k] == txt ? word_of(text) : r.w[k];
+            if (r.at == at_record)
+                w[0] = static_cast<int32_t>(low);
+            if (r.at == at_bits)
+                s.rec.bits = reinterpret_cast<uint8_t *>(static_cast<uintptr_t>(low));
+            if (r.at == at_table)
+                s.rec.pal_table = reinterpret_cast<uint8_t *>(static_cast<uintptr_t>(low));
+            if (r.at == at_word2)
+                w[1] = static_cast<int32_t>(low);
+            if (r.at == at_word4)
+                w[3] = static_cast<int32_t>(low);
+            const screen_rec given = s.rec;
+
+            EXPECT_EQ(r.fn(w[0], w[1], w[2], w[3]), r.want);
+            EXPECT_EQ(memcmp(&s.rec, &given, sizeof given), 0) << "record changed";
+            EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), record.bits)) << "pixels changed";
+            EXPECT_TRUE(std::equal(table.begin(), table.end(), record.pal_table)) << "colour table changed";
+            EXPECT_TRUE(module_bytes() == module) << "module state changed";
+            EXPECT_TRUE(fake.log.empty()) << "platform called: " << fake.log[0].name;
+            fake_reset();
+        }
+    s.rec = record;
+    EXPECT_TRUE(s.guards_intact());
+    EXPECT_TRUE(std::all_of(palette, palette + sizeof palette, [](uint8_t b) { return b == 0x5A; }));
+}
+
+/* A screen of no pixels needs no pixel bytes: a null pointer there is an
+ * empty screen, not a low word, and the commands run as on any screen. */
+TEST(LowWords, AnEmptyScreenWithoutPixelBytesIsNotRefused)
+{
+    test_screen full(8, 8, 3);
+    ASSERT_EQ(qv_pdrop8(full.word(), 2, 2, 50), 0);
+    for (auto wh : {std::pair<int32_t, int32_t>{0, 5}, {5, 0}}) {
+        SCOPED_TRACE(std::to_string(wh.first) + " x " + std::to_string(wh.second));
+        test_screen s(wh.first, wh.second);
+        s.rec.bits = nullptr;
+        EXPECT_EQ(qv_gkeep8(s.word(), 3, 4, 4), 0);
+        EXPECT_EQ(slot_table[3].kept, 1);
+        ASSERT_EQ(qv_rotset8(3, 2, 2, 0), 0);
+        EXPECT_EQ(qv_grot8(s.word(), 100, 0, 0), 0);
+        EXPECT_EQ(qv_grtn8(s.word(), 3, 0, 0), 0);
+    }
+    test_screen empty(0, 0);
+    empty.rec.bits = nullptr;
+    EXPECT_EQ(qv_drop8_updat(empty.word(), 0, 0, 0), 0);
+    EXPECT_EQ(drop_count, 0); /* the update ran and emptied the queue */
+}
