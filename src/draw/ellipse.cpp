@@ -293,6 +293,195 @@ static void walk_steps(const ellipse_walk &e, U rx, U ry, U lo, U hi)
     }
 }
 
+/* first_within: the smallest x >= 0 whose y(x) is at most y. y(x) <= y
+ * holds exactly when (rx*ry - q(x)) * ry < (y*y + 1) * rx, that is when
+ * q(x) >= K = rx*ry - ((y*y + 1) * rx - 1) div ry, that is when
+ * x*x*ry >= K * rx. */
+static uint64_t first_within(uint64_t rx, uint64_t ry, uint64_t y)
+{
+    if (ry == 0 || y >= ry)
+        return 0;
+    const uint64_t rxry = rx * ry, m = ((y * y + 1) * rx - 1) / ry;
+    if (m >= rxry)
+        return 0;
+    return ceil_sqrt(((rxry - m) * rx + ry - 1) / ry);
+}
+
+/* One half's visible distances from cy: rows cy + d (below) or cy - d
+ * (above) for d in lo ... hi; empty when lo > hi. */
+struct half_rows {
+    int64_t lo, hi;
+};
+
+/* short_run: rows r0 ... r1 of column col, all on the screen. The steep
+ * and the level parts of an outline give runs of one row or two in no
+ * regular order, so the second row is written without a branch: when the
+ * run has one row, it writes the first row again, with nothing in XOR mode. */
+template <bool xor_mode>
+static inline __attribute__((always_inline)) void short_run(const screen_rec *s, int32_t col, int32_t r0, int32_t r1,
+                                                           uint8_t c)
+{
+    uint8_t *p = s->bits + pixel_offset(s->width, s->height, col, r0);
+    const uint32_t w = (uint32_t)s->width, n = (uint32_t)(r1 - r0), more = 0u - (uint32_t)(n > 0);
+    if (xor_mode) {
+        p[0] ^= c;
+        p[-(int32_t)(w & more)] ^= (uint8_t)(c & more);
+    } else {
+        p[0] = c;
+        p[-(int32_t)(w & more)] = c;
+    }
+    if (n > 1)
+        column_rows<xor_mode>(s, col, r0 + 2, r1, c);
+}
+
+/* far_runs: step x's rows y0 ... y1 in both halves and both columns, each
+ * cut to the screen. */
+template <bool xor_mode>
+static inline void far_runs(const ellipse_walk &e, const half_rows &below, const half_rows &above, int64_t x,
+                            int64_t y0, int64_t y1)
+{
+    const int32_t w = e.s->width;
+    const int64_t right = e.cx + x, left = e.cx - x;
+    const bool see_right = right >= 0 && right < w, see_left = left >= 0 && left < w;
+    int64_t a = y0 > below.lo ? y0 : below.lo, b = y1 < below.hi ? y1 : below.hi;
+    if (a <= b) {
+        if (see_right)
+            short_run<xor_mode>(e.s, (int32_t)right, (int32_t)(e.cy + a), (int32_t)(e.cy + b), e.c);
+        if (see_left)
+            short_run<xor_mode>(e.s, (int32_t)left, (int32_t)(e.cy + a), (int32_t)(e.cy + b), e.c);
+    }
+    a = y0 > above.lo ? y0 : above.lo;
+    b = y1 < above.hi ? y1 : above.hi;
+    if (a <= b) {
+        if (see_right)
+            short_run<xor_mode>(e.s, (int32_t)right, (int32_t)(e.cy - b), (int32_t)(e.cy - a), e.c);
+        if (see_left)
+            short_run<xor_mode>(e.s, (int32_t)left, (int32_t)(e.cy - b), (int32_t)(e.cy - a), e.c);
+    }
+}
+
+/* The walk of a box whose products need 64 bits, kept as differences:
+ * D = (rx*ry - q) * ry - (y*y + 1) * rx, the margin of the rise test, which
+ * a step raises by (fq + borrow) * ry, and R = fq * ry, which falls by
+ * (gq + borrow) * ry. Every value fits: D lies between -(2y + 1) * rx and
+ * 2^63, R below 2 * ry * ry. So a step costs adds, compares and no
+ * product, where the quotients would cost calls of the 64-bit division. */
+struct far_walk {
+    uint64_t D, d, R, G;
+    uint32_t rx, ry, qr, fr, gr;
+    int64_t x, y;
+};
+
+static far_walk far_at(uint64_t rx, uint64_t ry, uint64_t x)
+{
+    const quarter<uint64_t> k = quarter_at<uint64_t>(rx, ry, x);
+    far_walk f;
+    f.D = (k.rxry - k.q) * ry - k.s;
+    f.d = k.d;
+    f.R = k.fq * ry;
+    f.G = k.gq * ry;
+    f.rx = (uint32_t)rx;
+    f.ry = (uint32_t)ry;
+    f.qr = (uint32_t)k.qr;
+    f.fr = (uint32_t)k.fr;
+    f.gr = (uint32_t)k.gr;
+    f.x = (int64_t)x;
+    f.y = (int64_t)k.y;
+    return f;
+}
+
+/* walk_far: the steps lo ... hi of a box in 64-bit products, starting at
+ * the first step that reaches a visible row and ending after the last.
+ * Long rises are found by a root, long flat runs drawn as row spans. */
+template <bool xor_mode>
+static void walk_far(const ellipse_walk &e, uint64_t rx, uint64_t ry, int64_t lo, int64_t hi)
+{
+    const int64_t h = e.s->height, r = (int64_t)ry;
+    half_rows below = {e.cy < 0 ? -e.cy : 0, h - 1 - e.cy}, above = {e.cy > h - 1 ? e.cy - (h - 1) : 0, e.cy};
+    below.hi = below.hi > r ? r : below.hi;
+    above.hi = above.hi > r ? r : above.hi;
+    int64_t dlo = INT64_MAX, dhi = -1;
+    if (below.lo <= below.hi) {
+        dlo = below.lo;
+        dhi = below.hi;
+    }
+    if (above.lo <= above.hi) {
+        dlo = above.lo < dlo ? above.lo : dlo;
+        dhi = above.hi > dhi ? above.hi : dhi;
+    }
+    if (dhi < 0)
+        return;
+    /* the first step reaching distance dlo: those up to first_within(dlo)
+     * end beyond it, those below first_within(dlo - 1) start at it or
+     * beyond */
+    if (dlo > 0) {
+        const int64_t a = (int64_t)first_within(rx, ry, (uint64_t)dlo),
+                      b = (int64_t)first_within(rx, ry, (uint64_t)dlo - 1) - 1;
+        const int64_t first = a > b ? a : b;
+        hi = first < hi ? first : hi;
+    }
+    if (hi < lo)
+        return;
+    far_walk f = far_at(rx, ry, (uint64_t)hi);
+    const uint64_t rx2 = 2 * (uint64_t)f.rx;
+    int flat = 0;
+    for (;;) {
+        int64_t yn = f.y;
+        for (int n = 0; n < 2; n++) {
+            const uint64_t more = ~(uint64_t)((int64_t)f.D >> 63);
+            yn -= (int64_t)more;
+            f.D -= f.d & more;
+            f.d += rx2 & more;
+        }
+        for (int n = 0; n < 6 && (int64_t)f.D >= 0; n++) {
+            yn++;
+            f.D -= f.d;
+            f.d += rx2;
+        }
+        if ((int64_t)f.D >= 0) {
+            /* the smallest yn whose (yn*yn - y*y) * rx passes D */
+            const uint64_t y2 = (uint64_t)yn * (uint64_t)yn;
+            const uint64_t root = floor_sqrt(y2 + f.D / f.rx) + 1;
+            f.D -= (root * root - y2) * f.rx;
+            f.d = (2 * root + 1) * f.rx;
+            yn = (int64_t)root;
+        }
+        far_runs<xor_mode>(e, below, above, f.x, f.y, yn - f.y >= 2 ? yn - 1 : f.y);
+        if (f.x == lo || yn > dhi)
+            return;
+        flat = yn == f.y ? flat + 1 : 0;
+        const uint32_t borrow = f.qr < f.fr;
+        f.qr = f.qr - f.fr + (borrow ? f.rx : 0);
+        f.D += f.R + (borrow ? f.ry : 0);
+        const uint32_t borrow2 = f.fr < f.gr;
+        f.fr = f.fr - f.gr + (borrow2 ? f.rx : 0);
+        f.R -= f.G + (borrow2 ? f.ry : 0);
+        f.x--;
+        f.y = yn;
+        if (flat < 8)
+            continue;
+        flat = 0;
+        quarter<uint64_t> k;
+        k.rx = rx;
+        k.ry = ry;
+        k.rxry = rx * ry;
+        k.x = (uint64_t)f.x;
+        k.s = ((uint64_t)f.y * (uint64_t)f.y + 1) * rx;
+        int64_t end = (int64_t)flat_end(k);
+        if (end + 16 > f.x)
+            continue;
+        end = end < lo ? lo : end;
+        const int64_t y = f.y;
+        row_cut<xor_mode>(e.s, e.cy + y, e.cx + end, e.cx + f.x, e.c);
+        row_cut<xor_mode>(e.s, e.cy - y, e.cx + end, e.cx + f.x, e.c);
+        row_cut<xor_mode>(e.s, e.cy + y, e.cx - f.x, e.cx - end, e.c);
+        row_cut<xor_mode>(e.s, e.cy - y, e.cx - f.x, e.cx - end, e.c);
+        if (end == lo)
+            return;
+        f = far_at(rx, ry, (uint64_t)(end - 1));
+    }
+}
+
 /* walk_whole: all the steps of a box wholly on the screen. The four
  * segments of a step are column runs of the same length, so one loop writes
  * all four, row by row outwards from the centre row: a step costs one loop,
@@ -484,10 +673,11 @@ int32_t circle8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
         return 0;
     }
     const ellipse_walk e = {s, cx, cy, c};
-    if (small) {
+    if (small)
         walk<uint32_t>(e, colour < 0, tiny, rx, ry, lo, hi);
-    } else {
-        walk<uint64_t>(e, colour < 0, tiny, rx, ry, lo, hi);
-    }
+    else if (colour < 0)
+        walk_far<true>(e, (uint64_t)rx, (uint64_t)ry, lo, hi);
+    else
+        walk_far<false>(e, (uint64_t)rx, (uint64_t)ry, lo, hi);
     return 0;
 }
