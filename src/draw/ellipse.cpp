@@ -307,56 +307,71 @@ static uint64_t first_within(uint64_t rx, uint64_t ry, uint64_t y)
     return ceil_sqrt(((rxry - m) * rx + ry - 1) / ry);
 }
 
-/* One half's visible distances from cy: rows cy + d (below) or cy - d
- * (above) for d in lo ... hi; empty when lo > hi. */
-struct half_rows {
-    int64_t lo, hi;
+/* far_view: the screen as the far walk sees it, all in 32 bits. The walk
+ * spans fewer steps than the screen has columns, so a column clamped to
+ * +-2^30 at its start stays off the screen on the same side; the rows a
+ * half can see are distances from cy within 0 ... ry (lo > hi: none), and a
+ * row cy +- d on the screen is found exactly in 32-bit wrapping sums. */
+struct far_view {
+    uint8_t *bits;
+    uint32_t w, h, cy;
+    int32_t below_lo, below_hi, above_lo, above_hi;
+    int32_t right, left; /* the step's columns cx + x and cx - x, clamped */
+    uint8_t c;
 };
+
+static int32_t clamp_column(int64_t col)
+{
+    const int64_t edge = (int64_t)1 << 30;
+    return (int32_t)(col > edge ? edge : col < -edge ? -edge : col);
+}
 
 /* short_run: rows r0 ... r1 of column col, all on the screen. The steep
  * and the level parts of an outline give runs of one row or two in no
  * regular order, so the second row is written without a branch: when the
  * run has one row, it writes the first row again, with nothing in XOR mode. */
 template <bool xor_mode>
-static inline __attribute__((always_inline)) void short_run(const screen_rec *s, int32_t col, int32_t r0, int32_t r1,
-                                                           uint8_t c)
+static inline __attribute__((always_inline)) void short_run(const far_view &v, int32_t col, int32_t r0, int32_t r1)
 {
-    uint8_t *p = s->bits + pixel_offset(s->width, s->height, col, r0);
-    const uint32_t w = (uint32_t)s->width, n = (uint32_t)(r1 - r0), more = 0u - (uint32_t)(n > 0);
+    uint8_t *p = v.bits + (uint32_t)col + v.w * (v.h - 1 - (uint32_t)r0);
+    const uint32_t n = (uint32_t)(r1 - r0), more = 0u - (uint32_t)(n > 0);
     if (xor_mode) {
-        p[0] ^= c;
-        p[-(int32_t)(w & more)] ^= (uint8_t)(c & more);
+        p[0] ^= v.c;
+        p[-(int32_t)(v.w & more)] ^= (uint8_t)(v.c & more);
     } else {
-        p[0] = c;
-        p[-(int32_t)(w & more)] = c;
+        p[0] = v.c;
+        p[-(int32_t)(v.w & more)] = v.c;
     }
-    if (n > 1)
-        column_rows<xor_mode>(s, col, r0 + 2, r1, c);
+    for (uint32_t k = 2; k <= n; k++) {
+        if (xor_mode)
+            p[-(int32_t)(k * v.w)] ^= v.c;
+        else
+            p[-(int32_t)(k * v.w)] = v.c;
+    }
 }
 
-/* far_runs: step x's rows y0 ... y1 in both halves and both columns, each
+/* far_runs: a step's rows y0 ... y1 in both halves and both columns, each
  * cut to the screen. */
 template <bool xor_mode>
-static inline void far_runs(const ellipse_walk &e, const half_rows &below, const half_rows &above, int64_t x,
-                            int64_t y0, int64_t y1)
+static inline __attribute__((always_inline)) void far_runs(const far_view &v, int32_t y0, int32_t y1)
 {
-    const int32_t w = e.s->width;
-    const int64_t right = e.cx + x, left = e.cx - x;
-    const bool see_right = right >= 0 && right < w, see_left = left >= 0 && left < w;
-    int64_t a = y0 > below.lo ? y0 : below.lo, b = y1 < below.hi ? y1 : below.hi;
+    const bool see_right = (uint32_t)v.right < v.w, see_left = (uint32_t)v.left < v.w;
+    int32_t a = y0 > v.below_lo ? y0 : v.below_lo, b = y1 < v.below_hi ? y1 : v.below_hi;
     if (a <= b) {
+        const int32_t r0 = (int32_t)(v.cy + (uint32_t)a), r1 = (int32_t)(v.cy + (uint32_t)b);
         if (see_right)
-            short_run<xor_mode>(e.s, (int32_t)right, (int32_t)(e.cy + a), (int32_t)(e.cy + b), e.c);
+            short_run<xor_mode>(v, v.right, r0, r1);
         if (see_left)
-            short_run<xor_mode>(e.s, (int32_t)left, (int32_t)(e.cy + a), (int32_t)(e.cy + b), e.c);
+            short_run<xor_mode>(v, v.left, r0, r1);
     }
-    a = y0 > above.lo ? y0 : above.lo;
-    b = y1 < above.hi ? y1 : above.hi;
+    a = y0 > v.above_lo ? y0 : v.above_lo;
+    b = y1 < v.above_hi ? y1 : v.above_hi;
     if (a <= b) {
+        const int32_t r0 = (int32_t)(v.cy - (uint32_t)b), r1 = (int32_t)(v.cy - (uint32_t)a);
         if (see_right)
-            short_run<xor_mode>(e.s, (int32_t)right, (int32_t)(e.cy - b), (int32_t)(e.cy - a), e.c);
+            short_run<xor_mode>(v, v.right, r0, r1);
         if (see_left)
-            short_run<xor_mode>(e.s, (int32_t)left, (int32_t)(e.cy - b), (int32_t)(e.cy - a), e.c);
+            short_run<xor_mode>(v, v.left, r0, r1);
     }
 }
 
@@ -365,11 +380,12 @@ static inline void far_runs(const ellipse_walk &e, const half_rows &below, const
  * a step raises by (fq + borrow) * ry, and R = fq * ry, which falls by
  * (gq + borrow) * ry. Every value fits: D lies between -(2y + 1) * rx and
  * 2^63, R below 2 * ry * ry. So a step costs adds, compares and no
- * product, where the quotients would cost calls of the 64-bit division. */
+ * product, where the quotients would cost calls of the 64-bit division;
+ * x and y fit 32 bits, since both radii do. */
 struct far_walk {
     uint64_t D, d, R, G;
     uint32_t rx, ry, qr, fr, gr;
-    int64_t x, y;
+    int32_t x, y;
 };
 
 static far_walk far_at(uint64_t rx, uint64_t ry, uint64_t x)
@@ -385,9 +401,18 @@ static far_walk far_at(uint64_t rx, uint64_t ry, uint64_t x)
     f.qr = (uint32_t)k.qr;
     f.fr = (uint32_t)k.fr;
     f.gr = (uint32_t)k.gr;
-    f.x = (int64_t)x;
-    f.y = (int64_t)k.y;
+    f.x = (int32_t)x;
+    f.y = (int32_t)k.y;
     return f;
+}
+
+/* visible_half: distances lo ... hi cut to 0 ... ry, as a far_view keeps
+ * them. */
+static void visible_half(int64_t lo, int64_t hi, int64_t ry, int32_t *vlo, int32_t *vhi)
+{
+    hi = hi > ry ? ry : hi;
+    *vlo = lo <= hi ? (int32_t)lo : INT32_MAX;
+    *vhi = lo <= hi ? (int32_t)hi : -1;
 }
 
 /* walk_far: the steps lo ... hi of a box in 64-bit products, starting at
@@ -396,19 +421,17 @@ static far_walk far_at(uint64_t rx, uint64_t ry, uint64_t x)
 template <bool xor_mode>
 static void walk_far(const ellipse_walk &e, uint64_t rx, uint64_t ry, int64_t lo, int64_t hi)
 {
-    const int64_t h = e.s->height, r = (int64_t)ry;
-    half_rows below = {e.cy < 0 ? -e.cy : 0, h - 1 - e.cy}, above = {e.cy > h - 1 ? e.cy - (h - 1) : 0, e.cy};
-    below.hi = below.hi > r ? r : below.hi;
-    above.hi = above.hi > r ? r : above.hi;
-    int64_t dlo = INT64_MAX, dhi = -1;
-    if (below.lo <= below.hi) {
-        dlo = below.lo;
-        dhi = below.hi;
-    }
-    if (above.lo <= above.hi) {
-        dlo = above.lo < dlo ? above.lo : dlo;
-        dhi = above.hi > dhi ? above.hi : dhi;
-    }
+    const int64_t h = e.s->height;
+    far_view v;
+    v.bits = e.s->bits;
+    v.w = (uint32_t)e.s->width;
+    v.h = (uint32_t)h;
+    v.cy = (uint32_t)e.cy;
+    v.c = e.c;
+    visible_half(e.cy < 0 ? -e.cy : 0, h - 1 - e.cy, (int64_t)ry, &v.below_lo, &v.below_hi);
+    visible_half(e.cy > h - 1 ? e.cy - (h - 1) : 0, e.cy, (int64_t)ry, &v.above_lo, &v.above_hi);
+    const int32_t dlo = v.below_lo < v.above_lo ? v.below_lo : v.above_lo;
+    const int32_t dhi = v.below_hi > v.above_hi ? v.below_hi : v.above_hi;
     if (dhi < 0)
         return;
     /* the first step reaching distance dlo: those up to first_within(dlo)
@@ -423,13 +446,16 @@ static void walk_far(const ellipse_walk &e, uint64_t rx, uint64_t ry, int64_t lo
     if (hi < lo)
         return;
     far_walk f = far_at(rx, ry, (uint64_t)hi);
+    v.right = clamp_column(e.cx + f.x);
+    v.left = clamp_column(e.cx - f.x);
     const uint64_t rx2 = 2 * (uint64_t)f.rx;
+    const int32_t last = (int32_t)lo;
     int flat = 0;
     for (;;) {
-        int64_t yn = f.y;
+        int32_t yn = f.y;
         for (int n = 0; n < 2; n++) {
             const uint64_t more = ~(uint64_t)((int64_t)f.D >> 63);
-            yn -= (int64_t)more;
+            yn -= (int32_t)more;
             f.D -= f.d & more;
             f.d += rx2 & more;
         }
@@ -444,10 +470,10 @@ static void walk_far(const ellipse_walk &e, uint64_t rx, uint64_t ry, int64_t lo
             const uint64_t root = floor_sqrt(y2 + f.D / f.rx) + 1;
             f.D -= (root * root - y2) * f.rx;
             f.d = (2 * root + 1) * f.rx;
-            yn = (int64_t)root;
+            yn = (int32_t)root;
         }
-        far_runs<xor_mode>(e, below, above, f.x, f.y, yn - f.y >= 2 ? yn - 1 : f.y);
-        if (f.x == lo || yn > dhi)
+        far_runs<xor_mode>(v, f.y, yn - f.y >= 2 ? yn - 1 : f.y);
+        if (f.x == last || yn > dhi)
             return;
         flat = yn == f.y ? flat + 1 : 0;
         const uint32_t borrow = f.qr < f.fr;
@@ -458,6 +484,8 @@ static void walk_far(const ellipse_walk &e, uint64_t rx, uint64_t ry, int64_t lo
         f.R -= f.G + (borrow2 ? f.ry : 0);
         f.x--;
         f.y = yn;
+        v.right--;
+        v.left++;
         if (flat < 8)
             continue;
         flat = 0;
@@ -471,14 +499,16 @@ static void walk_far(const ellipse_walk &e, uint64_t rx, uint64_t ry, int64_t lo
         if (end + 16 > f.x)
             continue;
         end = end < lo ? lo : end;
-        const int64_t y = f.y;
-        row_cut<xor_mode>(e.s, e.cy + y, e.cx + end, e.cx + f.x, e.c);
-        row_cut<xor_mode>(e.s, e.cy - y, e.cx + end, e.cx + f.x, e.c);
-        row_cut<xor_mode>(e.s, e.cy + y, e.cx - f.x, e.cx - end, e.c);
-        row_cut<xor_mode>(e.s, e.cy - y, e.cx - f.x, e.cx - end, e.c);
+        const int64_t y = f.y, x = f.x;
+        row_cut<xor_mode>(e.s, e.cy + y, e.cx + end, e.cx + x, e.c);
+        row_cut<xor_mode>(e.s, e.cy - y, e.cx + end, e.cx + x, e.c);
+        row_cut<xor_mode>(e.s, e.cy + y, e.cx - x, e.cx - end, e.c);
+        row_cut<xor_mode>(e.s, e.cy - y, e.cx - x, e.cx - end, e.c);
         if (end == lo)
             return;
         f = far_at(rx, ry, (uint64_t)(end - 1));
+        v.right = clamp_column(e.cx + f.x);
+        v.left = clamp_column(e.cx - f.x);
     }
 }
 
