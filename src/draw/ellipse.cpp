@@ -450,15 +450,23 @@ static void walk_far(const ellipse_walk &e, uint64_t rx, uint64_t ry, int64_t lo
     v.left = clamp_column(e.cx - f.x);
     const uint64_t rx2 = 2 * (uint64_t)f.rx;
     const int32_t last = (int32_t)lo;
+    /* With one half and one column in sight, a step's run lies whole on
+     * the screen once its first row does and while its last row does not
+     * pass the half's end: then the walk draws through a pointer it moves
+     * along, for as many steps as the other column stays out of sight. */
+    const bool one_half = v.below_lo > v.below_hi || v.above_lo > v.above_hi;
+    const bool below_seen = v.below_lo <= v.below_hi;
+    const int32_t half_lo = below_seen ? v.below_lo : v.above_lo, half_hi = below_seen ? v.below_hi : v.above_hi;
+    const int32_t row_step = below_seen ? -(int32_t)v.w : (int32_t)v.w;
+    uint8_t *p = 0;
+    int32_t col_step = 0, fast = 0;
     int flat = 0;
     for (;;) {
-        int32_t yn = f.y;
-        for (int n = 0; n < 2; n++) {
-            const uint64_t more = ~(uint64_t)((int64_t)f.D >> 63);
-            yn -= (int32_t)more;
-            f.D -= f.d & more;
-            f.d += rx2 & more;
-        }
+        /* rises of one and two tested side by side, without a branch */
+        const uint64_t one = ~(uint64_t)((int64_t)f.D >> 63), two = ~(uint64_t)((int64_t)(f.D - f.d) >> 63);
+        int32_t yn = f.y - (int32_t)one - (int32_t)two;
+        f.D -= (f.d & one) + ((f.d + rx2) & two);
+        f.d += (rx2 & one) + (rx2 & two);
         for (int n = 0; n < 6 && (int64_t)f.D >= 0; n++) {
             yn++;
             f.D -= f.d;
@@ -472,10 +480,28 @@ static void walk_far(const ellipse_walk &e, uint64_t rx, uint64_t ry, int64_t lo
             f.d = (2 * root + 1) * f.rx;
             yn = (int32_t)root;
         }
-        far_runs<xor_mode>(v, f.y, yn - f.y >= 2 ? yn - 1 : f.y);
+        const int32_t rise = yn - f.y;
+        if (fast > 0 && yn <= half_hi + 1) {
+            const uint32_t n = (uint32_t)(rise > 1 ? rise : 1), more = 0u - (uint32_t)(n > 1);
+            if (xor_mode) {
+                p[0] ^= v.c;
+                p[row_step & (int32_t)more] ^= (uint8_t)(v.c & more);
+            } else {
+                p[0] = v.c;
+                p[row_step & (int32_t)more] = v.c;
+            }
+            for (uint32_t k = 2; k < n; k++) {
+                if (xor_mode)
+                    p[(int32_t)k * row_step] ^= v.c;
+                else
+                    p[(int32_t)k * row_step] = v.c;
+            }
+        } else {
+            far_runs<xor_mode>(v, f.y, rise >= 2 ? yn - 1 : f.y);
+        }
         if (f.x == last || yn > dhi)
             return;
-        flat = yn == f.y ? flat + 1 : 0;
+        flat = rise == 0 ? flat + 1 : 0;
         const uint32_t borrow = f.qr < f.fr;
         f.qr = f.qr - f.fr + (borrow ? f.rx : 0);
         f.D += f.R + (borrow ? f.ry : 0);
@@ -486,6 +512,25 @@ static void walk_far(const ellipse_walk &e, uint64_t rx, uint64_t ry, int64_t lo
         f.y = yn;
         v.right--;
         v.left++;
+        if (--fast > 0) {
+            p += col_step + rise * row_step;
+        } else if (one_half && f.y >= half_lo) {
+            const bool see_right = (uint32_t)v.right < v.w, see_left = (uint32_t)v.left < v.w;
+            int32_t steps = f.x - last + 1, other = INT32_MAX;
+            if (see_right && !see_left) {
+                steps = steps < v.right + 1 ? steps : v.right + 1;
+                other = v.left < 0 ? -v.left : other;
+            } else if (see_left && !see_right) {
+                steps = steps < (int32_t)v.w - v.left ? steps : (int32_t)v.w - v.left;
+                other = v.right >= (int32_t)v.w ? v.right - (int32_t)v.w + 1 : other;
+            } else {
+                steps = 0;
+            }
+            fast = steps < other ? steps : other;
+            col_step = see_right ? -1 : 1;
+            const uint32_t row = below_seen ? v.cy + (uint32_t)f.y : v.cy - (uint32_t)f.y;
+            p = v.bits + (uint32_t)(see_right ? v.right : v.left) + v.w * (v.h - 1 - row);
+        }
         if (flat < 8)
             continue;
         flat = 0;
@@ -509,6 +554,7 @@ static void walk_far(const ellipse_walk &e, uint64_t rx, uint64_t ry, int64_t lo
         f = far_at(rx, ry, (uint64_t)(end - 1));
         v.right = clamp_column(e.cx + f.x);
         v.left = clamp_column(e.cx - f.x);
+        fast = 0;
     }
 }
 
