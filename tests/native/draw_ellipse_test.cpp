@@ -311,8 +311,23 @@ TEST(Ellipse, FlatTopsOfWideBoxesMatchThePlainWalk)
 TEST(Ellipse, FarBoxesCrossingTheScreenMatchThePlainWalk)
 {
     lcg g(60221);
+    /* the top of a circle below the screen, the left end of one to its
+     * right, a flat one across it, a circle through its middle */
+    const int32_t m = 1000000, diag = 1413770;
+    const int32_t boxes[][4] = {
+        {320 - m, 240, 320 + m, 240 + 2 * m},
+        {100, 240 - m, 100 + 2 * m, 240 + m},
+        {320 - m, 100, 320 + m, 104},
+        {m - diag, m - diag, m + diag, m + diag},
+    };
+    for (const auto &b : boxes)
+        for (int32_t colour : {7, -7}) {
+            test_screen got(640, 480), want(640, 480);
+            same_noise(g, got, want);
+            ASSERT_NO_FATAL_FAILURE(same_as_plain(got, want, b[0], b[1], b[2], b[3], colour, -1));
+        }
     int drawn = 0;
-    for (int round = 0; round < 24; round++) {
+    for (int round = 0; round < 16; round++) {
         const int32_t w = (int32_t)g.in(1, 90), h = (int32_t)g.in(1, 70);
         int64_t rx = g.in(1000000, 1 << 21), ry = g.in(1000000, 1 << 21);
         if (round % 4 == 1)
@@ -337,5 +352,5 @@ TEST(Ellipse, FarBoxesCrossingTheScreenMatchThePlainWalk)
                                               (int32_t)(cy + ry), colour, round));
         drawn += before != std::vector<uint8_t>(want.pixels(), want.pixels() + want.size());
     }
-    EXPECT_GT(drawn, 16) << "most outlines must cross the screen";
+    EXPECT_GT(drawn, 10) << "most outlines must cross the screen";
 }
