@@ -316,7 +316,6 @@ struct far_view {
     uint8_t *bits;
     uint32_t w, h, cy;
     int32_t below_lo, below_hi, above_lo, above_hi;
-    int32_t right, left; /* the step's columns cx + x and cx - x, clamped */
     uint8_t c;
 };
 
@@ -350,28 +349,28 @@ static inline __attribute__((always_inline)) void short_run(const far_view &v, i
     }
 }
 
-/* far_runs: a step's rows y0 ... y1 in both halves and both columns, each
- * cut to the screen. */
+/* far_runs: a step's rows y0 ... y1 in both halves and both columns (cx + x
+ * and cx - x, clamped), each cut to the screen. */
 template <bool xor_mode>
-static inline __attribute__((always_inline)) void far_runs(const far_view &v, int32_t y0, int32_t y1)
+static __attribute__((noinline)) void far_runs(const far_view &v, int32_t right, int32_t left, int32_t y0, int32_t y1)
 {
-    const bool see_right = (uint32_t)v.right < v.w, see_left = (uint32_t)v.left < v.w;
+    const bool see_right = (uint32_t)right < v.w, see_left = (uint32_t)left < v.w;
     int32_t a = y0 > v.below_lo ? y0 : v.below_lo, b = y1 < v.below_hi ? y1 : v.below_hi;
     if (a <= b) {
         const int32_t r0 = (int32_t)(v.cy + (uint32_t)a), r1 = (int32_t)(v.cy + (uint32_t)b);
         if (see_right)
-            short_run<xor_mode>(v, v.right, r0, r1);
+            short_run<xor_mode>(v, right, r0, r1);
         if (see_left)
-            short_run<xor_mode>(v, v.left, r0, r1);
+            short_run<xor_mode>(v, left, r0, r1);
     }
     a = y0 > v.above_lo ? y0 : v.above_lo;
     b = y1 < v.above_hi ? y1 : v.above_hi;
     if (a <= b) {
         const int32_t r0 = (int32_t)(v.cy - (uint32_t)b), r1 = (int32_t)(v.cy - (uint32_t)a);
         if (see_right)
-            short_run<xor_mode>(v, v.right, r0, r1);
+            short_run<xor_mode>(v, right, r0, r1);
         if (see_left)
-            short_run<xor_mode>(v, v.left, r0, r1);
+            short_run<xor_mode>(v, left, r0, r1);
     }
 }
 
@@ -381,7 +380,9 @@ static inline __attribute__((always_inline)) void far_runs(const far_view &v, in
  * (gq + borrow) * ry. Every value fits: D lies between -(2y + 1) * rx and
  * 2^63, R below 2 * ry * ry. So a step costs adds, compares and no
  * product, where the quotients would cost calls of the 64-bit division;
- * x and y fit 32 bits, since both radii do. */
+ * x and y fit 32 bits, since both radii do. The walk's loop passes these
+ * by value only: a value whose address is taken lives in memory, and in
+ * 32-bit code every step would then store and reload it. */
 struct far_walk {
     uint64_t D, d, R, G;
     uint32_t rx, ry, qr, fr, gr;
@@ -404,6 +405,84 @@ static far_walk far_at(uint64_t rx, uint64_t ry, uint64_t x)
     f.x = (int32_t)x;
     f.y = (int32_t)k.y;
     return f;
+}
+
+/* long_rise: the rest of a rise of more than two rows, from yn: a few more
+ * rows one by one, then by a root, the smallest yn whose
+ * (yn*yn - y*y) * rx passes D. */
+struct rise {
+    uint64_t D, d;
+    int32_t yn;
+};
+
+static __attribute__((noinline)) rise long_rise(uint64_t D, uint64_t d, uint32_t rx, int32_t yn)
+{
+    const uint64_t rx2 = 2 * (uint64_t)rx;
+    for (int n = 0; n < 6 && (int64_t)D >= 0; n++) {
+        yn++;
+        D -= d;
+        d += rx2;
+    }
+    if ((int64_t)D >= 0) {
+        const uint64_t y2 = (uint64_t)yn * (uint64_t)yn;
+        const uint64_t root = floor_sqrt(y2 + D / rx) + 1;
+        D -= (root * root - y2) * rx;
+        d = (2 * root + 1) * rx;
+        yn = (int32_t)root;
+    }
+    return {D, d, yn};
+}
+
+/* fast_start: how many steps, from step x on, have one column and only
+ * that in sight (0 when none or both are), with the pointer to the step's
+ * first pixel, at distance y, and the column's move. */
+struct fast_run {
+    uint8_t *p;
+    int32_t col_step, steps;
+};
+
+static __attribute__((noinline)) fast_run fast_start(const far_view &v, int32_t right, int32_t left, int32_t x,
+                                                     int32_t y, int32_t last, bool below)
+{
+    const bool see_right = (uint32_t)right < v.w, see_left = (uint32_t)left < v.w;
+    int32_t steps = x - last + 1, other = INT32_MAX;
+    if (see_right && !see_left) {
+        steps = steps < right + 1 ? steps : right + 1;
+        other = left < 0 ? -left : other;
+    } else if (see_left && !see_right) {
+        steps = steps < (int32_t)v.w - left ? steps : (int32_t)v.w - left;
+        other = right >= (int32_t)v.w ? right - (int32_t)v.w + 1 : other;
+    } else {
+        return {0, 0, 0};
+    }
+    const uint32_t row = below ? v.cy + (uint32_t)y : v.cy - (uint32_t)y;
+    uint8_t *p = v.bits + (uint32_t)(see_right ? right : left) + v.w * (v.h - 1 - row);
+    return {p, see_right ? -1 : 1, steps < other ? steps : other};
+}
+
+/* flat_jump: after a few steps that did not rise, the rest of the flat run
+ * from step x at distance y, drawn as four row spans. Returns the run's
+ * last step (never below lo), or 0 when the run is too short to be worth
+ * it and nothing was drawn. */
+template <bool xor_mode>
+static __attribute__((noinline)) int64_t flat_jump(const ellipse_walk &e, uint64_t rx, uint64_t ry, int64_t x,
+                                                   int64_t y, int64_t lo)
+{
+    quarter<uint64_t> k;
+    k.rx = rx;
+    k.ry = ry;
+    k.rxry = rx * ry;
+    k.x = (uint64_t)x;
+    k.s = ((uint64_t)y * (uint64_t)y + 1) * rx;
+    int64_t end = (int64_t)flat_end(k);
+    if (end + 16 > x)
+        return 0;
+    end = end < lo ? lo : end;
+    row_cut<xor_mode>(e.s, e.cy + y, e.cx + end, e.cx + x, e.c);
+    row_cut<xor_mode>(e.s, e.cy - y, e.cx + end, e.cx + x, e.c);
+    row_cut<xor_mode>(e.s, e.cy + y, e.cx - x, e.cx - end, e.c);
+    row_cut<xor_mode>(e.s, e.cy - y, e.cx - x, e.cx - end, e.c);
+    return end;
 }
 
 /* visible_half: distances lo ... hi cut to 0 ... ry, as a far_view keeps
@@ -446,8 +525,7 @@ static void walk_far(const ellipse_walk &e, uint64_t rx, uint64_t ry, int64_t lo
     if (hi < lo)
         return;
     far_walk f = far_at(rx, ry, (uint64_t)hi);
-    v.right = clamp_column(e.cx + f.x);
-    v.left = clamp_column(e.cx - f.x);
+    int32_t right = clamp_column(e.cx + f.x), left = clamp_column(e.cx - f.x);
     const uint64_t rx2 = 2 * (uint64_t)f.rx;
     const int32_t last = (int32_t)lo;
     /* With one half and one column in sight, a step's run lies whole on
@@ -458,8 +536,7 @@ static void walk_far(const ellipse_walk &e, uint64_t rx, uint64_t ry, int64_t lo
     const bool below_seen = v.below_lo <= v.below_hi;
     const int32_t half_lo = below_seen ? v.below_lo : v.above_lo, half_hi = below_seen ? v.below_hi : v.above_hi;
     const int32_t row_step = below_seen ? -(int32_t)v.w : (int32_t)v.w;
-    uint8_t *p = 0;
-    int32_t col_step = 0, fast = 0;
+    fast_run run = {0, 0, 0};
     int flat = 0;
     for (;;) {
         /* rises of one and two tested side by side, without a branch */
@@ -467,22 +544,16 @@ static void walk_far(const ellipse_walk &e, uint64_t rx, uint64_t ry, int64_t lo
         int32_t yn = f.y - (int32_t)one - (int32_t)two;
         f.D -= (f.d & one) + ((f.d + rx2) & two);
         f.d += (rx2 & one) + (rx2 & two);
-        for (int n = 0; n < 6 && (int64_t)f.D >= 0; n++) {
-            yn++;
-            f.D -= f.d;
-            f.d += rx2;
-        }
         if ((int64_t)f.D >= 0) {
-            /* the smallest yn whose (yn*yn - y*y) * rx passes D */
-            const uint64_t y2 = (uint64_t)yn * (uint64_t)yn;
-            const uint64_t root = floor_sqrt(y2 + f.D / f.rx) + 1;
-            f.D -= (root * root - y2) * f.rx;
-            f.d = (2 * root + 1) * f.rx;
-            yn = (int32_t)root;
+            const rise r = long_rise(f.D, f.d, f.rx, yn);
+            f.D = r.D;
+            f.d = r.d;
+            yn = r.yn;
         }
-        const int32_t rise = yn - f.y;
-        if (fast > 0 && yn <= half_hi + 1) {
-            const uint32_t n = (uint32_t)(rise > 1 ? rise : 1), more = 0u - (uint32_t)(n > 1);
+        const int32_t up = yn - f.y;
+        if (run.steps > 0 && yn <= half_hi + 1) {
+            uint8_t *p = run.p;
+            const uint32_t n = (uint32_t)(up > 1 ? up : 1), more = 0u - (uint32_t)(n > 1);
             if (xor_mode) {
                 p[0] ^= v.c;
                 p[row_step & (int32_t)more] ^= (uint8_t)(v.c & more);
@@ -497,11 +568,11 @@ static void walk_far(const ellipse_walk &e, uint64_t rx, uint64_t ry, int64_t lo
                     p[(int32_t)k * row_step] = v.c;
             }
         } else {
-            far_runs<xor_mode>(v, f.y, rise >= 2 ? yn - 1 : f.y);
+            far_runs<xor_mode>(v, right, left, f.y, up >= 2 ? yn - 1 : f.y);
         }
         if (f.x == last || yn > dhi)
             return;
-        flat = rise == 0 ? flat + 1 : 0;
+        flat = up == 0 ? flat + 1 : 0;
         const uint32_t borrow = f.qr < f.fr;
         f.qr = f.qr - f.fr + (borrow ? f.rx : 0);
         f.D += f.R + (borrow ? f.ry : 0);
@@ -510,51 +581,24 @@ static void walk_far(const ellipse_walk &e, uint64_t rx, uint64_t ry, int64_t lo
         f.R -= f.G + (borrow2 ? f.ry : 0);
         f.x--;
         f.y = yn;
-        v.right--;
-        v.left++;
-        if (--fast > 0) {
-            p += col_step + rise * row_step;
-        } else if (one_half && f.y >= half_lo) {
-            const bool see_right = (uint32_t)v.right < v.w, see_left = (uint32_t)v.left < v.w;
-            int32_t steps = f.x - last + 1, other = INT32_MAX;
-            if (see_right && !see_left) {
-                steps = steps < v.right + 1 ? steps : v.right + 1;
-                other = v.left < 0 ? -v.left : other;
-            } else if (see_left && !see_right) {
-                steps = steps < (int32_t)v.w - v.left ? steps : (int32_t)v.w - v.left;
-                other = v.right >= (int32_t)v.w ? v.right - (int32_t)v.w + 1 : other;
-            } else {
-                steps = 0;
-            }
-            fast = steps < other ? steps : other;
-            col_step = see_right ? -1 : 1;
-            const uint32_t row = below_seen ? v.cy + (uint32_t)f.y : v.cy - (uint32_t)f.y;
-            p = v.bits + (uint32_t)(see_right ? v.right : v.left) + v.w * (v.h - 1 - row);
-        }
+        right--;
+        left++;
+        if (--run.steps > 0)
+            run.p += run.col_step + up * row_step;
+        else if (one_half && f.y >= half_lo)
+            run = fast_start(v, right, left, f.x, f.y, last, below_seen);
         if (flat < 8)
             continue;
         flat = 0;
-        quarter<uint64_t> k;
-        k.rx = rx;
-        k.ry = ry;
-        k.rxry = rx * ry;
-        k.x = (uint64_t)f.x;
-        k.s = ((uint64_t)f.y * (uint64_t)f.y + 1) * rx;
-        int64_t end = (int64_t)flat_end(k);
-        if (end + 16 > f.x)
+        const int64_t end = flat_jump<xor_mode>(e, rx, ry, f.x, f.y, lo);
+        if (end == 0)
             continue;
-        end = end < lo ? lo : end;
-        const int64_t y = f.y, x = f.x;
-        row_cut<xor_mode>(e.s, e.cy + y, e.cx + end, e.cx + x, e.c);
-        row_cut<xor_mode>(e.s, e.cy - y, e.cx + end, e.cx + x, e.c);
-        row_cut<xor_mode>(e.s, e.cy + y, e.cx - x, e.cx - end, e.c);
-        row_cut<xor_mode>(e.s, e.cy - y, e.cx - x, e.cx - end, e.c);
         if (end == lo)
             return;
         f = far_at(rx, ry, (uint64_t)(end - 1));
-        v.right = clamp_column(e.cx + f.x);
-        v.left = clamp_column(e.cx - f.x);
-        fast = 0;
+        right = clamp_column(e.cx + f.x);
+        left = clamp_column(e.cx - f.x);
+        run.steps = 0;
     }
 }
 
