@@ -19,6 +19,8 @@
  * refused like a narrow one: error 3, nothing drawn. */
 #include "ellipse.h"
 
+#include <emmintrin.h>
+
 #include "../host/result.h"
 
 /* floor_sqrt: the largest r with r * r <= n. A first guess of the right
@@ -494,6 +496,120 @@ static void visible_half(int64_t lo, int64_t hi, int64_t ry, int32_t *vlo, int32
     *vhi = lo <= hi ? (int32_t)hi : -1;
 }
 
+/* The far walk between its out-of-line parts, and what stays fixed. */
+struct far_state {
+    far_walk f;
+    fast_run run;
+    int32_t right, left;
+    int flat;
+    bool done;
+};
+
+struct far_fixed {
+    const far_view *v;
+    uint64_t rx2;
+    int32_t row_step, limit, dhi, last;
+};
+
+/* fast_steps: the steps with one column and one half in sight, their runs
+ * whole on the screen (see walk_far), until the count runs out, a flat run
+ * is worth a jump (flat reaches 8) or the walk ends (done). D, d and R stay
+ * in SSE2 registers, where 32-bit code would keep them in memory: the
+ * rises of one and two are the signs of D and D - d side by side, and the
+ * sign bits come out by a byte mask. */
+template <bool xor_mode>
+static __attribute__((noinline)) far_state fast_steps(far_state s, const far_fixed &k)
+{
+    const far_view &v = *k.v;
+    far_walk f = s.f;
+    const __m128i ones = _mm_set1_epi32(-1);
+    const __m128i rx2 = _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i *)&k.rx2),
+                                           _mm_loadl_epi64((const __m128i *)&k.rx2));
+    const __m128i G = _mm_loadl_epi64((const __m128i *)&f.G);
+    __m128i D = _mm_loadl_epi64((const __m128i *)&f.D), R = _mm_loadl_epi64((const __m128i *)&f.R);
+    __m128i d0 = _mm_loadl_epi64((const __m128i *)&f.d);
+    __m128i U = _mm_unpacklo_epi64(d0, _mm_add_epi64(d0, rx2)); /* d, d + 2rx */
+    uint8_t *p = s.run.p;
+    int32_t steps = s.run.steps, right = s.right, left = s.left, x = f.x, y = f.y;
+    uint32_t qr = f.qr, fr = f.fr;
+    int flat = s.flat;
+    bool done = false;
+    while (steps > 0) {
+        const __m128i X = _mm_unpacklo_epi64(D, _mm_sub_epi64(D, U));
+        const __m128i neg = _mm_shuffle_epi32(_mm_srai_epi32(X, 31), _MM_SHUFFLE(3, 3, 1, 1));
+        const int signs = _mm_movemask_epi8(neg);
+        int32_t yn = y + 2 - (signs & 1) - ((signs >> 8) & 1);
+        const __m128i take = _mm_xor_si128(neg, ones);
+        const __m128i V = _mm_and_si128(U, take), W = _mm_and_si128(rx2, take);
+        D = _mm_sub_epi64(D, _mm_add_epi64(V, _mm_unpackhi_epi64(V, V)));
+        U = _mm_add_epi64(U, _mm_add_epi64(W, _mm_shuffle_epi32(W, _MM_SHUFFLE(1, 0, 3, 2))));
+        if (!(_mm_movemask_epi8(D) & 0x80)) {
+            uint64_t dd, du;
+            _mm_storel_epi64((__m128i *)&dd, D);
+            _mm_storel_epi64((__m128i *)&du, U);
+            const rise r = long_rise(dd, du, f.rx, yn);
+            D = _mm_loadl_epi64((const __m128i *)&r.D);
+            d0 = _mm_loadl_epi64((const __m128i *)&r.d);
+            U = _mm_unpacklo_epi64(d0, _mm_add_epi64(d0, rx2));
+            yn = r.yn;
+        }
+        const int32_t up = yn - y;
+        if (yn > k.limit) {
+            far_runs<xor_mode>(v, right, left, y, up >= 2 ? yn - 1 : y);
+            done = true;
+            break;
+        }
+        const uint32_t n = (uint32_t)(up > 1 ? up : 1), more = 0u - (uint32_t)(n > 1);
+        if (xor_mode) {
+            p[0] ^= v.c;
+            p[k.row_step & (int32_t)more] ^= (uint8_t)(v.c & more);
+        } else {
+            p[0] = v.c;
+            p[k.row_step & (int32_t)more] = v.c;
+        }
+        for (uint32_t j = 2; j < n; j++) {
+            if (xor_mode)
+                p[(int32_t)j * k.row_step] ^= v.c;
+            else
+                p[(int32_t)j * k.row_step] = v.c;
+        }
+        if (x == k.last || yn > k.dhi) {
+            done = true;
+            break;
+        }
+        flat = up == 0 ? flat + 1 : 0;
+        const uint32_t borrow = qr < fr;
+        qr = qr - fr + (borrow ? f.rx : 0);
+        D = _mm_add_epi64(D, _mm_add_epi64(R, _mm_cvtsi32_si128((int)(borrow ? f.ry : 0))));
+        const uint32_t borrow2 = fr < f.gr;
+        fr = fr - f.gr + (borrow2 ? f.rx : 0);
+        R = _mm_sub_epi64(R, _mm_add_epi64(G, _mm_cvtsi32_si128((int)(borrow2 ? f.ry : 0))));
+        x--;
+        y = yn;
+        right--;
+        left++;
+        if (--steps > 0)
+            p += s.run.col_step + up * k.row_step;
+        if (flat >= 8)
+            break;
+    }
+    _mm_storel_epi64((__m128i *)&f.D, D);
+    _mm_storel_epi64((__m128i *)&f.d, U);
+    _mm_storel_epi64((__m128i *)&f.R, R);
+    f.qr = qr;
+    f.fr = fr;
+    f.x = x;
+    f.y = y;
+    s.f = f;
+    s.run.p = p;
+    s.run.steps = steps;
+    s.right = right;
+    s.left = left;
+    s.flat = flat;
+    s.done = done;
+    return s;
+}
+
 /* walk_far: the steps lo ... hi of a box in 64-bit products, starting at
  * the first step that reaches a visible row and ending after the last.
  * Long rises are found by a root, long flat runs drawn as row spans. */
@@ -537,56 +653,49 @@ static void walk_far(const ellipse_walk &e, uint64_t rx, uint64_t ry, int64_t lo
     const int32_t half_lo = below_seen ? v.below_lo : v.above_lo, half_hi = below_seen ? v.below_hi : v.above_hi;
     const int32_t row_step = below_seen ? -(int32_t)v.w : (int32_t)v.w;
     fast_run run = {0, 0, 0};
+    const far_fixed fixed = {&v, rx2, row_step, half_hi + 1, dhi, last};
     int flat = 0;
     for (;;) {
-        /* rises of one and two tested side by side, without a branch */
-        const uint64_t one = ~(uint64_t)((int64_t)f.D >> 63), two = ~(uint64_t)((int64_t)(f.D - f.d) >> 63);
-        int32_t yn = f.y - (int32_t)one - (int32_t)two;
-        f.D -= (f.d & one) + ((f.d + rx2) & two);
-        f.d += (rx2 & one) + (rx2 & two);
-        if ((int64_t)f.D >= 0) {
-            const rise r = long_rise(f.D, f.d, f.rx, yn);
-            f.D = r.D;
-            f.d = r.d;
-            yn = r.yn;
-        }
-        const int32_t up = yn - f.y;
-        if (run.steps > 0 && yn <= half_hi + 1) {
-            uint8_t *p = run.p;
-            const uint32_t n = (uint32_t)(up > 1 ? up : 1), more = 0u - (uint32_t)(n > 1);
-            if (xor_mode) {
-                p[0] ^= v.c;
-                p[row_step & (int32_t)more] ^= (uint8_t)(v.c & more);
-            } else {
-                p[0] = v.c;
-                p[row_step & (int32_t)more] = v.c;
-            }
-            for (uint32_t k = 2; k < n; k++) {
-                if (xor_mode)
-                    p[(int32_t)k * row_step] ^= v.c;
-                else
-                    p[(int32_t)k * row_step] = v.c;
-            }
+        if (run.steps > 0) {
+            far_state s = {f, run, right, left, flat, false};
+            s = fast_steps<xor_mode>(s, fixed);
+            if (s.done)
+                return;
+            f = s.f;
+            run = s.run;
+            right = s.right;
+            left = s.left;
+            flat = s.flat;
         } else {
+            /* rises of one and two tested side by side, without a branch */
+            const uint64_t one = ~(uint64_t)((int64_t)f.D >> 63), two = ~(uint64_t)((int64_t)(f.D - f.d) >> 63);
+            int32_t yn = f.y - (int32_t)one - (int32_t)two;
+            f.D -= (f.d & one) + ((f.d + rx2) & two);
+            f.d += (rx2 & one) + (rx2 & two);
+            if ((int64_t)f.D >= 0) {
+                const rise r = long_rise(f.D, f.d, f.rx, yn);
+                f.D = r.D;
+                f.d = r.d;
+                yn = r.yn;
+            }
+            const int32_t up = yn - f.y;
             far_runs<xor_mode>(v, right, left, f.y, up >= 2 ? yn - 1 : f.y);
+            if (f.x == last || yn > dhi)
+                return;
+            flat = up == 0 ? flat + 1 : 0;
+            const uint32_t borrow = f.qr < f.fr;
+            f.qr = f.qr - f.fr + (borrow ? f.rx : 0);
+            f.D += f.R + (borrow ? f.ry : 0);
+            const uint32_t borrow2 = f.fr < f.gr;
+            f.fr = f.fr - f.gr + (borrow2 ? f.rx : 0);
+            f.R -= f.G + (borrow2 ? f.ry : 0);
+            f.x--;
+            f.y = yn;
+            right--;
+            left++;
+            if (one_half && f.y >= half_lo)
+                run = fast_start(v, right, left, f.x, f.y, last, below_seen);
         }
-        if (f.x == last || yn > dhi)
-            return;
-        flat = up == 0 ? flat + 1 : 0;
-        const uint32_t borrow = f.qr < f.fr;
-        f.qr = f.qr - f.fr + (borrow ? f.rx : 0);
-        f.D += f.R + (borrow ? f.ry : 0);
-        const uint32_t borrow2 = f.fr < f.gr;
-        f.fr = f.fr - f.gr + (borrow2 ? f.rx : 0);
-        f.R -= f.G + (borrow2 ? f.ry : 0);
-        f.x--;
-        f.y = yn;
-        right--;
-        left++;
-        if (--run.steps > 0)
-            run.p += run.col_step + up * row_step;
-        else if (one_half && f.y >= half_lo)
-            run = fast_start(v, right, left, f.x, f.y, last, below_seen);
         if (flat < 8)
             continue;
         flat = 0;

@@ -327,9 +327,13 @@ TEST(Ellipse, FarBoxesCrossingTheScreenMatchThePlainWalk)
             ASSERT_NO_FATAL_FAILURE(same_as_plain(got, want, b[0], b[1], b[2], b[3], colour, -1));
         }
     int drawn = 0;
-    for (int round = 0; round < 16; round++) {
-        const int32_t w = (int32_t)g.in(1, 90), h = (int32_t)g.in(1, 70);
-        int64_t rx = g.in(1000000, 1 << 21), ry = g.in(1000000, 1 << 21);
+    for (int round = 0; round < 64; round++) {
+        /* radii of millions, and ones just past the 32-bit products, where
+         * a slip in the walk's sums shows sooner, on larger screens */
+        const bool huge = round < 16;
+        const int32_t w = (int32_t)g.in(1, huge ? 90 : 400), h = (int32_t)g.in(1, huge ? 70 : 300);
+        int64_t rx = huge ? g.in(1000000, 1 << 21) : g.in(1700, 30000);
+        int64_t ry = huge ? g.in(1000000, 1 << 21) : g.in(1700, 30000);
         if (round % 4 == 1)
             ry = g.in(0, 40); /* level, one or two rows a column */
         while (rx * rx * ry >= INT64_MAX / 2 || rx * ry * ry >= INT64_MAX / 2)
@@ -352,5 +356,5 @@ TEST(Ellipse, FarBoxesCrossingTheScreenMatchThePlainWalk)
                                               (int32_t)(cy + ry), colour, round));
         drawn += before != std::vector<uint8_t>(want.pixels(), want.pixels() + want.size());
     }
-    EXPECT_GT(drawn, 10) << "most outlines must cross the screen";
+    EXPECT_GT(drawn, 40) << "most outlines must cross the screen";
 }
