@@ -2,6 +2,7 @@
  * axis ends and the centre row, refused boxes, and the skipping walk against
  * the plain step-by-step one. */
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -302,4 +303,58 @@ TEST(Ellipse, FlatTopsOfWideBoxesMatchThePlainWalk)
         drawn += before != std::vector<uint8_t>(want.pixels(), want.pixels() + want.size());
     }
     EXPECT_GT(drawn, 30) << "most outlines must cross the screen";
+}
+
+/* Boxes with centres or ends from 10^6 to 2^21 pixels off the screen whose
+ * outlines cross it at any slope: the level and steep parts, the long rise
+ * at an axis end, and cuts at each edge, in both modes. */
+TEST(Ellipse, FarBoxesCrossingTheScreenMatchThePlainWalk)
+{
+    lcg g(60221);
+    /* the top of a circle below the screen, the left end of one to its
+     * right, a flat one across it, a circle through its middle */
+    const int32_t m = 1000000, diag = 1413770;
+    const int32_t boxes[][4] = {
+        {320 - m, 240, 320 + m, 240 + 2 * m},
+        {100, 240 - m, 100 + 2 * m, 240 + m},
+        {320 - m, 100, 320 + m, 104},
+        {m - diag, m - diag, m + diag, m + diag},
+    };
+    for (const auto &b : boxes)
+        for (int32_t colour : {7, -7}) {
+            test_screen got(640, 480), want(640, 480);
+            same_noise(g, got, want);
+            ASSERT_NO_FATAL_FAILURE(same_as_plain(got, want, b[0], b[1], b[2], b[3], colour, -1));
+        }
+    int drawn = 0;
+    for (int round = 0; round < 64; round++) {
+        /* radii of millions, and ones just past the 32-bit products, where
+         * a slip in the walk's sums shows sooner, on larger screens */
+        const bool huge = round < 16;
+        const int32_t w = (int32_t)g.in(1, huge ? 90 : 400), h = (int32_t)g.in(1, huge ? 70 : 300);
+        int64_t rx = huge ? g.in(1000000, 1 << 21) : g.in(1700, 30000);
+        int64_t ry = huge ? g.in(1000000, 1 << 21) : g.in(1700, 30000);
+        if (round % 4 == 1)
+            ry = g.in(0, 40); /* level, one or two rows a column */
+        while (rx * rx * ry >= INT64_MAX / 2 || rx * ry * ry >= INT64_MAX / 2)
+            rx -= rx / 8, ry -= ry / 8;
+        /* a point of the outline at a random angle, put on the screen */
+        const int64_t t = g.in(0, 1000);
+        const int64_t ox = rx * t / 1000, l = (rx * ry - ox * ox * ry / rx) * ry / rx;
+        int64_t oy = (int64_t)std::sqrt((double)l);
+        while (oy * oy > l)
+            oy--;
+        while ((oy + 1) * (oy + 1) <= l)
+            oy++;
+        const int64_t qx = g.next() % 2 ? 1 : -1, qy = g.next() % 2 ? 1 : -1;
+        const int64_t cx = g.in(-5, w + 5) - qx * ox, cy = g.in(-5, h + 5) - qy * oy;
+        test_screen got(w, h), want(w, h);
+        same_noise(g, got, want);
+        const int32_t colour = round % 2 ? -(int32_t)g.in(1, 300) : (int32_t)g.in(0, 300);
+        std::vector<uint8_t> before(want.pixels(), want.pixels() + want.size());
+        ASSERT_NO_FATAL_FAILURE(same_as_plain(got, want, (int32_t)(cx - rx), (int32_t)(cy - ry), (int32_t)(cx + rx),
+                                              (int32_t)(cy + ry), colour, round));
+        drawn += before != std::vector<uint8_t>(want.pixels(), want.pixels() + want.size());
+    }
+    EXPECT_GT(drawn, 40) << "most outlines must cross the screen";
 }
