@@ -10,6 +10,7 @@
  * unbounded integers, with no wrap-around. */
 #include "line.h"
 
+#include <emmintrin.h>
 #include <string.h>
 
 #include "../host/result.h"
@@ -53,6 +54,145 @@ static void run_points(uint8_t *bits, uint32_t o, uint32_t count, uint32_t rem, 
     }
 }
 
+/* fill_run: k >= 1 bytes at p set to c (v holds c in every byte), with
+ * stores of exactly the run: the tail store overlaps the one before it
+ * rather than passing the run's end. */
+static inline void fill_run(uint8_t *p, uint32_t k, __m128i v, uint32_t c4, uint8_t c)
+{
+    if (k >= 16) {
+        uint8_t *const tail = p + k - 16;
+        for (; p < tail; p += 16)
+            _mm_storeu_si128((__m128i *)p, v);
+        _mm_storeu_si128((__m128i *)tail, v);
+    } else if (k >= 8) {
+        _mm_storel_epi64((__m128i *)p, v);
+        _mm_storel_epi64((__m128i *)(p + k - 8), v);
+    } else if (k >= 4) {
+        memcpy(p, &c4, 4);
+        memcpy(p + k - 4, &c4, 4);
+    } else {
+        p[0] = c;
+        p[k / 2] = c;
+        p[k - 1] = c;
+    }
+}
+
+/* xor_run: k >= 1 bytes at p XORed with c, each exactly once, so the
+ * pieces must not overlap. */
+static inline void xor_run(uint8_t *p, uint32_t k, __m128i v, uint32_t c4, uint8_t c)
+{
+    for (; k >= 16; k -= 16, p += 16)
+        _mm_storeu_si128((__m128i *)p, _mm_xor_si128(_mm_loadu_si128((const __m128i *)p), v));
+    if (k & 8) {
+        _mm_storel_epi64((__m128i *)p, _mm_xor_si128(_mm_loadl_epi64((const __m128i *)p), v));
+        p += 8;
+    }
+    if (k & 4) {
+        uint32_t t;
+        memcpy(&t, p, 4);
+        t ^= c4;
+        memcpy(p, &t, 4);
+        p += 4;
+    }
+    if (k & 2) {
+        uint16_t t;
+        memcpy(&t, p, 2);
+        t = (uint16_t)(t ^ c4);
+        memcpy(p, &t, 2);
+        p += 2;
+    }
+    if (k & 1)
+        *p ^= c;
+}
+
+/* fill_pair: k bytes at p, width <= k <= 2 * width, set by two stores of
+ * width bytes, the second ending at the run's end. */
+template <int width>
+static inline void fill_pair(uint8_t *p, uint32_t k, __m128i v, uint32_t c4)
+{
+    if constexpr (width == 16) {
+        _mm_storeu_si128((__m128i *)p, v);
+        _mm_storeu_si128((__m128i *)(p + k - 16), v);
+    } else if constexpr (width == 8) {
+        _mm_storel_epi64((__m128i *)p, v);
+        _mm_storel_epi64((__m128i *)(p + k - 8), v);
+    } else {
+        memcpy(p, &c4, width);
+        memcpy(p + k - width, &c4, width);
+    }
+}
+
+/* slice_walk: the runs of run_slices after the first, given the state after
+ * it. In set mode, while a whole run of q or q + 1 points remains, each run
+ * is two stores of one width, chosen once per line (width 0: any length);
+ * the last run may be cut short by count. */
+template <bool xor_mode, bool leftward, int width>
+static void slice_walk(uint8_t *p, uint32_t count, uint32_t rem, uint32_t minor, uint32_t q, uint32_t r,
+                       uint32_t minor_step, __m128i v, uint32_t c4, uint8_t c)
+{
+    if constexpr (width != 0) {
+        while (count > q + 1) {
+            const uint32_t k = q + (rem < r);
+            rem = rem < r ? rem + minor - r : rem - r;
+            fill_pair<width>(leftward ? p - (k - 1) : p, k, v, c4);
+            count -= k;
+            p = (leftward ? p - k : p + k) + (int32_t)minor_step;
+        }
+    }
+    for (;;) {
+        const uint32_t k = q + (rem < r);
+        rem = rem < r ? rem + minor - r : rem - r;
+        const uint32_t n = k < count ? k : count;
+        uint8_t *const first = leftward ? p - (n - 1) : p;
+        if (xor_mode)
+            xor_run(first, n, v, c4, c);
+        else
+            fill_run(first, n, v, c4, c);
+        if (count <= k)
+            return;
+        count -= k;
+        p = (leftward ? p - k : p + k) + (int32_t)minor_step;
+    }
+}
+
+/* run_slices: the points of run_points when the major step is one byte
+ * either way. The points sharing a minor coordinate are then runs of
+ * adjacent bytes, q = major / minor or q + 1 long: after a run, rem < minor,
+ * and the next run has q + 1 points exactly when rem < major % minor. So the
+ * work is per run, not per point. */
+template <bool xor_mode, bool leftward>
+static void run_slices(uint8_t *bits, uint32_t o, uint32_t count, uint32_t rem, uint32_t minor, uint32_t major,
+                       uint32_t minor_step, uint8_t c)
+{
+    const uint32_t q = major / minor, r = major % minor;
+    const uint32_t c4 = 0x01010101u * c;
+    const __m128i v = _mm_set1_epi8((char)c);
+    /* a clipped line may start anywhere in its first run */
+    const uint32_t k = rem < minor ? q + (rem < r) : (major - 1 - rem) / minor + 1;
+    rem = rem + k * minor - major; /* below minor; the wrap-around cancels */
+    uint8_t *p = bits + o;
+    const uint32_t n = k < count ? k : count;
+    if (xor_mode)
+        xor_run(leftward ? p - (n - 1) : p, n, v, c4, c);
+    else
+        fill_run(leftward ? p - (n - 1) : p, n, v, c4, c);
+    if (count <= k)
+        return;
+    count -= k;
+    p = (leftward ? p - k : p + k) + (int32_t)minor_step;
+    /* the whole runs are q or q + 1 long: a width w with w <= q, q + 1 <= 2w */
+    if (xor_mode || q >= 32)
+        slice_walk<xor_mode, leftward, 0>(p, count, rem, minor, q, r, minor_step, v, c4, c);
+    else if (q >= 16)
+        slice_walk<xor_mode, leftward, 16>(p, count, rem, minor, q, r, minor_step, v, c4, c);
+    else if (q >= 8)
+        slice_walk<xor_mode, leftward, 8>(p, count, rem, minor, q, r, minor_step, v, c4, c);
+    else if (q >= 4)
+        slice_walk<xor_mode, leftward, 4>(p, count, rem, minor, q, r, minor_step, v, c4, c);
+    else
+        slice_walk<xor_mode, leftward, 2>(p, count, rem, minor, q, r, minor_step, v, c4, c);
+}
+
 /* run_straight: count points from offset o, one step apart: a row run
  * for step 1, written as a block in set mode. */
 static void run_straight(uint8_t *bits, uint32_t o, uint32_t count, uint32_t step, uint8_t c, bool xor_mode)
@@ -85,7 +225,8 @@ static void run_straight(uint8_t *bits, uint32_t o, uint32_t count, uint32_t ste
         *p = c;
 }
 
-/* run_any: the points of run_points, straight lines by run_straight. A
+/* run_any: the points of run_points, straight lines by run_straight and
+ * shallow ones by run_slices. A
  * left-going row run is the same pixels from its other end. */
 static void run_any(uint8_t *bits, uint32_t o, uint32_t count, uint32_t rem, uint32_t minor, uint32_t major,
                     uint32_t major_step, uint32_t minor_step, uint8_t c, bool xor_mode)
@@ -96,6 +237,12 @@ static void run_any(uint8_t *bits, uint32_t o, uint32_t count, uint32_t rem, uin
             major_step = 1;
         }
         run_straight(bits, o, count, major_step, c, xor_mode);
+    } else if ((major_step == 1 || major_step == (uint32_t)-1) && major - minor > minor) {
+        const bool left = major_step != 1;
+        if (xor_mode)
+            (left ? run_slices<true, true> : run_slices<true, false>)(bits, o, count, rem, minor, major, minor_step, c);
+        else
+            (left ? run_slices<false, true> : run_slices<false, false>)(bits, o, count, rem, minor, major, minor_step, c);
     } else if (xor_mode) {
         run_points<true>(bits, o, count, rem, minor, major, major_step, minor_step, c);
     } else {

@@ -193,6 +193,50 @@ TEST(Line, OnScreenAndStraightLinesMatchThePlainRule)
     });
 }
 
+/* Lines of every slope class (run lengths about each store width), all
+ * eight directions, aimed through a point of a wide screen from ends near
+ * it or up to 2^30 away, in both modes. A line passes (tx, ty) at its point
+ * i0, and only points within w + h of i0 can be on the screen, so the plain
+ * rule walks just those. */
+TEST(Line, RunsAlongRowsMatchThePlainRule)
+{
+    const int64_t ratios[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 70, 1000};
+    const int64_t reach[] = {1, 6, 300, 40000, 1000000, 1 << 30};
+    lcg g(1225);
+    for (int round = 0; round < 6000; round++) {
+        const int32_t w = (int32_t)g.in(1, 260), h = (int32_t)g.in(1, 24);
+        test_screen got(w, h), want(w, h);
+        same_noise(g, got, want);
+        const int64_t major = g.in(1, reach[g.next() % 6]);
+        int64_t minor;
+        switch (g.next() % 8) {
+        case 0: minor = 0; break;
+        case 1: minor = major; break;
+        case 2: minor = g.in(0, major); break;
+        default: { /* major / minor just above a ratio */
+            const int64_t q = ratios[g.next() % 16];
+            minor = major * 1000 / (q * 1000 + g.in(0, 999));
+        }
+        }
+        const bool x_major = g.next() % 4 != 0;
+        const int64_t sx = g.next() % 2 ? 1 : -1, sy = g.next() % 2 ? 1 : -1;
+        const int64_t dx = sx * (x_major ? major : minor), dy = sy * (x_major ? minor : major);
+        const int64_t tx = g.in(-2, w + 1), ty = g.in(-2, h + 1), i0 = g.in(0, major - 1);
+        const int64_t m0 = minor == 0 ? 0 : i0 * minor / major;
+        const int64_t x0 = tx - sx * (x_major ? i0 : m0), y0 = ty - sy * (x_major ? m0 : i0);
+        const int32_t colour = g.next() % 2 ? -(int32_t)g.in(1, 300) : (int32_t)g.in(0, 300);
+        got.rec.pos_x = (int32_t)x0;
+        got.rec.pos_y = (int32_t)y0;
+        qv_line8(got.word(), (int32_t)(x0 + dx), (int32_t)(y0 + dy), colour);
+        const int64_t span = w + h;
+        plain_line(&want.rec, x0, y0, x0 + dx, y0 + dy, colour, (uint64_t)std::max<int64_t>(0, i0 - span),
+                   (uint64_t)(i0 + span));
+        ASSERT_EQ(first_difference(got, want), "")
+            << "round " << round << ": " << w << "x" << h << " " << describe((int32_t)x0, (int32_t)y0, (int32_t)(x0 + dx), (int32_t)(y0 + dy), colour);
+        ASSERT_TRUE(got.guards_intact()) << "round " << round;
+    }
+}
+
 TEST(Rect, OutlinePixelsEachDrawnOnce)
 {
     struct {

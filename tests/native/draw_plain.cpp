@@ -11,7 +11,8 @@ static void plot(screen_rec *s, int64_t x, int64_t y, int32_t colour)
     p = colour < 0 ? (uint8_t)(p ^ (uint8_t)colour) : (uint8_t)colour;
 }
 
-void plain_line(screen_rec *s, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int32_t colour)
+void plain_line(screen_rec *s, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int32_t colour, uint64_t first,
+                uint64_t last)
 {
     int64_t dx = x1 - x0, dy = y1 - y0;
     const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
@@ -19,7 +20,7 @@ void plain_line(screen_rec *s, int64_t x0, int64_t y0, int64_t x1, int64_t y1, i
     dy = dy < 0 ? -dy : dy;
     const bool x_major = dx >= dy;
     const uint64_t major = (uint64_t)(x_major ? dx : dy), minor = (uint64_t)(x_major ? dy : dx);
-    for (uint64_t i = 0; i < major; i++) {
+    for (uint64_t i = first; i < major && i <= last; i++) {
         const int64_t m = (i == 0 || minor == 0) ? 0 : (int64_t)(i * minor / major);
         if (x_major)
             plot(s, x0 + sx * (int64_t)i, y0 + sy * m, colour);

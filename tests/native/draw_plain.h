@@ -11,8 +11,10 @@
 #include "fixture.h"
 
 /* plain_line: every one of the major points, each computed from i by one
- * multiplication and one division and tested against the screen. */
-void plain_line(screen_rec *s, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int32_t colour);
+ * multiplication and one division and tested against the screen; only
+ * those with first <= i <= last, for lines too long to walk whole. */
+void plain_line(screen_rec *s, int64_t x0, int64_t y0, int64_t x1, int64_t y1, int32_t colour, uint64_t first = 0,
+                uint64_t last = UINT64_MAX);
 
 /* plain_ellipse: the quarter walk step by step, from (rx, 0), counting y
  * upwards, with four plain lines per step; at most max_steps steps (the
