@@ -194,7 +194,7 @@ TEST(Line, OnScreenAndStraightLinesMatchThePlainRule)
 }
 
 /* Lines of every slope class (run lengths about each store width), all
- * eight directions, aimed through a point of a wide screen from ends near
+ * eight directions, aimed through a point of a wide or tall screen from ends near
  * it or up to 2^30 away, in both modes. A line passes (tx, ty) at its point
  * i0, and only points within w + h of i0 can be on the screen, so the plain
  * rule walks just those. */
@@ -204,7 +204,9 @@ TEST(Line, RunsAlongRowsMatchThePlainRule)
     const int64_t reach[] = {1, 6, 300, 40000, 1000000, 1 << 30};
     lcg g(1225);
     for (int round = 0; round < 6000; round++) {
-        const int32_t w = (int32_t)g.in(1, 260), h = (int32_t)g.in(1, 24);
+        const bool x_major = g.next() % 2 != 0;
+        const int32_t wide = (int32_t)g.in(1, 260), narrow = (int32_t)g.in(1, 24);
+        const int32_t w = x_major ? wide : narrow, h = x_major ? narrow : wide; /* room for long runs */
         test_screen got(w, h), want(w, h);
         same_noise(g, got, want);
         const int64_t major = g.in(1, reach[g.next() % 6]);
@@ -218,7 +220,6 @@ TEST(Line, RunsAlongRowsMatchThePlainRule)
             minor = major * 1000 / (q * 1000 + g.in(0, 999));
         }
         }
-        const bool x_major = g.next() % 4 != 0;
         const int64_t sx = g.next() % 2 ? 1 : -1, sy = g.next() % 2 ? 1 : -1;
         const int64_t dx = sx * (x_major ? major : minor), dy = sy * (x_major ? minor : major);
         const int64_t tx = g.in(-2, w + 1), ty = g.in(-2, h + 1), i0 = g.in(0, major - 1);
