@@ -125,10 +125,10 @@ FLOORS = [
 # that limits it. Printed under the measured cycles per item; a missed row
 # without one says so, to be written.
 LIMITS = {
-    "fill a maze": "One-pixel corridors make every pixel a run of its own: each is a seed stored, taken, "
-                   "filled and its two neighbour rows tested, with branches that follow the maze and cannot "
-                   "be predicted; the plain span fill does the same steps without the checks that keep a "
-                   "large fill safe (the spill of the seed ring into its heap block).",
+    "fill a maze": "One-pixel corridors make every pixel a run of its own. A narrow seed's run and both "
+                   "neighbour rows come from one 32-byte window (about 20 cycles a pixel, against 34 before "
+                   "that path); what remains is one chain per run (take the seed, find the run, push its "
+                   "neighbours) with branches that follow the maze and cannot be predicted.",
     "nearest colour": "Integer SSE2 over all 256 entries and their locks at every search (the library uses "
                       "no floating point): channel split, multiply-adds, packing to 16-bit keys, the lock "
                       "mask and the minimum, about 38 vector operations per sixteen entries.",
@@ -142,9 +142,12 @@ LIMITS = {
                                         "slot's checks, the clip of the 64 places) weighs on every row; see "
                                         "the draw-back series in the scaling chart, which halves its cost per "
                                         "pixel from 32 x 32 to 256 x 256.",
-    "box outlines": "The two vertical sides write one byte per row, each in a different cache line; both "
-                    "libraries spend most of their time there, so the ratio is bound by the cache-line "
-                    "traffic of the columns.",
+    "box outlines": "The two vertical sides write one byte per row, each in a cache line of its own (rows "
+                    "are 640 bytes apart). A plain loop over the same boxes spends 0.35 ns a pixel on the "
+                    "sides and 0.08 ns on the top and bottom rows: about 2 cycles per side line, the rate "
+                    "at which the L2 cache, where the 300 KB screen lives, hands lines to the L1 (32 bytes a "
+                    "cycle). Four times Allegro would need under 1 cycle a line, faster than lines can "
+                    "arrive; the library's outlines run at that limit.",
     "ellipses radius 10": "A radius-10 circle is about ten column steps, so the call's set-up (the box, the "
                           "radii, the first quotients) weighs as much as its pixels.",
     "ellipses radius 200": "Each column step takes its quotients and four short column runs in different "
@@ -164,10 +167,10 @@ LIMITS = {
     "lines far off the screen": "Each line first finds its visible part by dividing in 64 bits (ends a "
                                 "million pixels out); the cut lines skip that, and a crossing line has only "
                                 "about 500 visible pixels to spread it over.",
-    "ellipses far off the screen": "The visible part of each outline is walked column by column, each step "
-                                   "with its quotients in 64-bit arithmetic (the products pass 2^32), for one "
-                                   "or two pixels drawn; the flat ellipse draws one or two pixels a column "
-                                   "across the whole screen.",
+    "ellipses far off the screen": "The walk starts at the first visible step (two square roots) and runs "
+                                   "by differences, adds and compares only, with a square root for each long "
+                                   "rise; the flat ellipse still draws one or two pixels a column across the "
+                                   "whole screen.",
     "fill a whole 640x480 screen": "Per row the fill writes 640 bytes and reads the rows above and below; "
                                    "what remains is the per-run seed handling of 480 rows, about a tenth of "
                                    "the pixels' cost at 1920 x 1080, where the target is met.",
@@ -177,8 +180,12 @@ LIMITS = {
 FLOOR_LIMITS = {
     "1920x1080": "At 1920 x 1080 the slot (2 MiB) and its form are past the L2 cache, and the commands "
                  "allocate the new block and free the old one at every call; blocks this large are past the "
-                 "allocator's reuse, so each call also faults its fresh pages in. Flat and noisy pictures run "
-                 "at about the same rate there, so the picture is not what limits it.",
+                 "allocator's reuse, so each call also faults its fresh pages in: natively about 2.2 ms of "
+                 "the 3 ms a call takes, some 3.6 us per 4 KiB page on this virtual machine, while the "
+                 "kernels alone run at 2.1 to 2.8 GB/s. Flat and noisy pictures run at about the same rate "
+                 "there, so the picture is not what limits it. Keeping a block between calls would avoid "
+                 "the faults, but a slot command takes and hands back its own blocks, so that a failed "
+                 "allocation leaves the slot as it was and emptying the slots gives the memory back.",
 }
 
 # Hand-written explanations of a scaling curve that bends upward, by series.
