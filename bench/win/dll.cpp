@@ -38,16 +38,10 @@ bool load_qv(const char *path)
     return true;
 }
 
-void show(host_screen &s, const std::vector<uint8_t> &picture)
-{
-    for (int32_t y = 0; y < s.rec.height; y++)
-        memcpy(s.row(y), picture.data() + static_cast<size_t>(y) * s.rec.width, s.rec.width);
-}
-
 int64_t lit(host_screen &s)
 {
     int64_t n = 0;
-    for (uint8_t p : s.px)
+    for (uint8_t p : s.pixels)
         n += p != 0;
     return n;
 }

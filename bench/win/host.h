@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "host/screen.h"
+#include "bench_screen.h"
 
 typedef int32_t(__stdcall *qv_cmd)(int32_t, int32_t, int32_t, int32_t);
 
@@ -26,29 +26,9 @@ extern qv_api qv;
  * decorated name; false (with a message) when one is missing. */
 bool load_qv(const char *path);
 
-struct host_screen {
-    screen_rec rec;
-    std::vector<uint8_t> px;
-    uint8_t table[1024];
+/* The bench host's screens are the native benchmarks' own. */
+typedef bench_screen host_screen;
 
-    host_screen(int32_t w, int32_t h) : px(static_cast<size_t>(w) * h)
-    {
-        memset(&rec, 0, sizeof rec);
-        memset(table, 0, sizeof table);
-        rec.width = w;
-        rec.height = h;
-        rec.pal_mode = 1;
-        rec.bits = px.data();
-        rec.pal_table = table;
-    }
-    host_screen(const host_screen &) = delete;
-    host_screen &operator=(const host_screen &) = delete;
-    int32_t word() { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(&rec)); }
-    uint8_t *row(int32_t y) { return rec.bits + pixel_offset(rec.width, rec.height, 0, y); }
-};
-
-/* show: a top-down picture of the screen's size onto the screen. */
-void show(host_screen &s, const std::vector<uint8_t> &picture);
 /* lit: the pixels of the screen that are not index 0. */
 int64_t lit(host_screen &s);
 /* locks_set: entry i's lock byte set to value through the export, and in

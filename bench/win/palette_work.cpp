@@ -89,7 +89,7 @@ static void random_picture(host_screen &s, uint32_t seed)
 {
     std::mt19937 rng(seed);
     random_palette(s, rng, false);
-    for (auto &p : s.px)
+    for (auto &p : s.pixels)
         p = static_cast<uint8_t>(rng());
 }
 

@@ -82,7 +82,7 @@ static void fill_series()
     char name[64];
     for (int32_t side : {10, 32, 100, 316, 1000, 1415}) {
         host_screen s(side, side);
-        memset(s.rec.bits, 1, s.px.size());
+        memset(s.rec.bits, 1, s.pixels.size());
         int32_t c = 1;
         named(name, sizeof name, "fill", static_cast<int64_t>(side) * side);
         measure(name, static_cast<double>(side) * side, [&] { qv.fill8(s.word(), 0, 0, c ^= 3); }, "fill",

@@ -26,7 +26,7 @@ static void keep_and_back(const char *tag, int32_t w, int32_t h, bool with_plain
     show(s, picture_cartoon(w, h));
     qv.gmode8(-1, 0, 0, 0);
     qv.gkeep8(s.word(), 1, 0, 0);
-    std::vector<uint8_t> slot(s.px);
+    std::vector<uint8_t> slot(s.pixels);
     const double n = static_cast<double>(w) * h;
     char name[64];
     snprintf(name, sizeof name, "keep_%s/qv", tag);
@@ -51,7 +51,7 @@ static void sprites(int32_t side, bool keyed)
     const double items = static_cast<double>(sprite_visible(side));
     qv.gmode8(keyed ? 0 : -1, 0, 0, 0);
     qv.gkeep8(spr.word(), 2, 0, 0);
-    std::vector<uint8_t> slot(spr.px);
+    std::vector<uint8_t> slot(spr.pixels);
     char name[64];
     snprintf(name, sizeof name, "sprite%s_%d/qv", keyed ? "_key" : "", side);
     measure(name, items, [&] {
@@ -81,7 +81,7 @@ static void rotated(const char *tag, int32_t side, int32_t a)
     qv.gmode8(0, 0, 0, 0);
     qv.gkeep8(spr.word(), 3, 0, 0);
     qv.rotset8(3, side / 2, side / 2, 0);
-    std::vector<uint8_t> slot(spr.px);
+    std::vector<uint8_t> slot(spr.pixels);
     s.rec.pos_x = 320;
     s.rec.pos_y = 240;
     const double items = static_cast<double>(side) * side;
@@ -113,10 +113,10 @@ static void packing(const char *tag, bool flat, int32_t w, int32_t h, bool with_
     qv.gfree8(4, 4, 0, 0);
     if (!with_plain)
         return;
-    const std::vector<uint8_t> form = plain_encode(s.px);
+    const std::vector<uint8_t> form = plain_encode(s.pixels);
     size_t sink = 0;
     snprintf(name, sizeof name, "pack_%s_%s/plain", kind, tag);
-    measure(name, n, [&] { sink += plain_encode(s.px).size(); });
+    measure(name, n, [&] { sink += plain_encode(s.pixels).size(); });
     snprintf(name, sizeof name, "unpack_%s_%s/plain", kind, tag);
     measure(name, n, [&] { sink += plain_decode(form).size(); });
     if (sink == 1)
