@@ -3,20 +3,27 @@ enable_language(ASM)
 enable_language(RC)
 
 configure_file(${CMAKE_SOURCE_DIR}/src/host/version.h.in ${CMAKE_BINARY_DIR}/generated/version.h @ONLY)
-add_library(qv_pix8 SHARED ${QV_RELEASE_SOURCES} ${CMAKE_SOURCE_DIR}/src/host/version.rc
+# qv_dll(TARGET SOURCES...): a build of the DLL, statically linked so that
+# it imports only system DLLs, named TARGET.dll beside the hosts. The
+# linker's own import library would bind callers to the wrong names; the one
+# hosts link with is made by dlltool from the import form of the list.
+function(qv_dll target)
+  add_library(${target} SHARED ${ARGN})
+  target_compile_options(${target} PRIVATE ${QV_LIB_FLAGS})
+  target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--no-undefined)
+  target_link_libraries(${target} PRIVATE gdi32 user32 comdlg32)
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" OUTPUT_NAME ${target}
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+    ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/ld)
+endfunction()
+
+qv_dll(qv_pix8 ${QV_RELEASE_SOURCES} ${CMAKE_SOURCE_DIR}/src/host/version.rc
   ${CMAKE_BINARY_DIR}/generated/qv_pix8.def)
 target_include_directories(qv_pix8 PRIVATE ${CMAKE_BINARY_DIR}/generated)
 # With line tables: the package splits them into a file of their own, so a
 # crash address in the shipped DLL can be read back to a source line.
-target_compile_options(qv_pix8 PRIVATE ${QV_LIB_FLAGS} -g)
-target_link_options(qv_pix8 PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--no-undefined)
-target_link_libraries(qv_pix8 PRIVATE gdi32 user32 comdlg32)
-# The linker's own import library would bind callers to the wrong names; the
-# one hosts link with is made by dlltool from the import form of the list.
-set_target_properties(qv_pix8 PROPERTIES
-  PREFIX "" OUTPUT_NAME qv_pix8
-  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-  ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/ld)
+target_compile_options(qv_pix8 PRIVATE -g)
 find_program(QV_DLLTOOL NAMES i686-w64-mingw32-dlltool REQUIRED)
 add_custom_command(TARGET qv_pix8 POST_BUILD
   COMMAND ${QV_DLLTOOL} -d ${CMAKE_BINARY_DIR}/generated/qv_pix8_import.def -l ${CMAKE_BINARY_DIR}/libqv_pix8.dll.a
@@ -26,32 +33,18 @@ add_custom_command(TARGET qv_pix8 POST_BUILD
 
 # The checked DLL: the same sources and exports, with the checking layer in
 # front of every command (docs/checked.md).
-add_library(qv_pix8_checked SHARED ${QV_LIB_SOURCES} ${CMAKE_SOURCE_DIR}/src/host/version.rc
+qv_dll(qv_pix8_checked ${QV_LIB_SOURCES} ${CMAKE_SOURCE_DIR}/src/host/version.rc
   ${CMAKE_BINARY_DIR}/generated/qv_pix8_checked.def)
 target_include_directories(qv_pix8_checked PRIVATE ${CMAKE_BINARY_DIR}/generated)
 target_compile_definitions(qv_pix8_checked PRIVATE QV_CHECKED)
-target_compile_options(qv_pix8_checked PRIVATE ${QV_LIB_FLAGS})
-target_link_options(qv_pix8_checked PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--no-undefined)
-target_link_libraries(qv_pix8_checked PRIVATE gdi32 user32 comdlg32)
-set_target_properties(qv_pix8_checked PROPERTIES
-  PREFIX "" OUTPUT_NAME qv_pix8_checked
-  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-  ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/ld)
 
 # A test build of the DLL for the Windows suite, never shipped: the same
 # sources, with an allocator that fails on demand, set by QV_PIX8_FAIL_AT
 # when it is loaded and by its one extra export while it runs.
-add_library(qv_pix8_faulty SHARED ${QV_RELEASE_SOURCES} ${CMAKE_SOURCE_DIR}/tests/win/faulty/fault_control.cpp
+qv_dll(qv_pix8_faulty ${QV_RELEASE_SOURCES} ${CMAKE_SOURCE_DIR}/tests/win/faulty/fault_control.cpp
   ${CMAKE_BINARY_DIR}/generated/qv_pix8_faulty.def)
 target_compile_definitions(qv_pix8_faulty PRIVATE QV_FAULT_INJECTION)
 target_include_directories(qv_pix8_faulty PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_compile_options(qv_pix8_faulty PRIVATE ${QV_LIB_FLAGS})
-target_link_options(qv_pix8_faulty PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--no-undefined)
-target_link_libraries(qv_pix8_faulty PRIVATE gdi32 user32 comdlg32)
-set_target_properties(qv_pix8_faulty PROPERTIES
-  PREFIX "" OUTPUT_NAME qv_pix8_faulty
-  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-  ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/ld)
 
 # Hosts of our own: statically linked, loading the DLL by path at run time.
 function(qv_win_host target)
