@@ -19,26 +19,16 @@ void check_suspect(log_text &t)
     log_line(t.text);
 }
 
-bool range_ok(const check_call &c, const char *null_text, const char *what, uint32_t address, uint32_t size,
-              mem_access access)
+void check_refuse(const check_call &c, const char *text)
 {
     log_text t;
-    if (address == 0) {
-        check_begin(t, c);
-        put_str(t, null_text);
-        log_line(t.text);
-        return false;
-    }
-    const mem_fault f = mem_check(address, size, access);
-    if (!f.what)
-        return true;
     check_begin(t, c);
-    put_str(t, what);
-    put_str(t, " (");
-    put_uint(t, size);
-    put_str(t, " bytes at ");
-    put_hex(t, address);
-    put_str(t, ") ");
+    put_str(t, text);
+    log_line(t.text);
+}
+
+void check_fault(log_text &t, uint32_t address, const mem_fault &f)
+{
     if (f.at != address) {
         put_str(t, "ends early: ");
         put_hex(t, f.at);
@@ -46,6 +36,27 @@ bool range_ok(const check_call &c, const char *null_text, const char *what, uint
     }
     put_str(t, f.what);
     log_line(t.text);
+}
+
+bool range_ok(const check_call &c, const char *null_text, const char *what, uint32_t address, uint32_t size,
+              mem_access access)
+{
+    if (address == 0) {
+        check_refuse(c, null_text);
+        return false;
+    }
+    const mem_fault f = mem_check(address, size, access);
+    if (!f.what)
+        return true;
+    log_text t;
+    check_begin(t, c);
+    put_str(t, what);
+    put_str(t, " (");
+    put_uint(t, size);
+    put_str(t, " bytes at ");
+    put_hex(t, address);
+    put_str(t, ") ");
+    check_fault(t, address, f);
     return false;
 }
 

@@ -17,6 +17,14 @@ enum { side_max = 32767 };
 void check_begin(log_text &t, const check_call &c);
 void check_suspect(log_text &t);
 
+/* check_refuse: the whole line of a refused call, text after the call. */
+void check_refuse(const check_call &c, const char *text);
+
+/* check_fault: ends and writes a line about memory from address that f
+ * finds unusable: the first unusable byte when it is not the first one,
+ * then why. */
+void check_fault(log_text &t, uint32_t address, const mem_fault &f);
+
 /* range_ok: size bytes from address usable with the access; else one line,
  * null_text for a null address, otherwise what and where it fails. */
 bool range_ok(const check_call &c, const char *null_text, const char *what, uint32_t address, uint32_t size,

@@ -227,27 +227,19 @@ static bool rule_dialog_setprm(const check_call &c)
     if (c.w[0] < 0 || c.w[0] > 2)
         return true;
     const uint32_t a = static_cast<uint32_t>(c.w[1]);
-    log_text t;
     if (a == 0) {
-        check_begin(t, c);
-        put_str(t, "the text pointer is null");
-        log_line(t.text);
+        check_refuse(c, "the text pointer is null");
         return false;
     }
     const mem_fault f = mem_check_text(a, static_cast<uint32_t>(rooms[c.w[0]]));
     if (!f.what)
         return true;
+    log_text t;
     check_begin(t, c);
     put_str(t, "the text at ");
     put_hex(t, a);
     put_str(t, " ");
-    if (f.at != a) {
-        put_str(t, "ends early: ");
-        put_hex(t, f.at);
-        put_str(t, " ");
-    }
-    put_str(t, f.what);
-    log_line(t.text);
+    check_fault(t, a, f);
     return false;
 }
 
