@@ -1,6 +1,7 @@
 /* check_memory.cpp: walking the page runs of a range with VirtualQuery. */
 #include "check_memory.h"
 
+#include "../host/low_word.h"
 #include "../host/plat.h"
 
 enum {
@@ -47,7 +48,7 @@ mem_fault mem_check(uint32_t address, uint32_t size, mem_access access)
 {
     if (size == 0)
         return mem_fault{nullptr, 0};
-    if (address < low_address_limit)
+    if (low_word(address))
         return mem_fault{"lies in the first 64 KiB, where nothing is mapped", address};
     if (size - 1 > 0xFFFFFFFFu - address)
         return mem_fault{"runs past the end of the address space", address};
@@ -69,7 +70,7 @@ mem_fault mem_check(uint32_t address, uint32_t size, mem_access access)
 
 mem_fault mem_check_text(uint32_t address, uint32_t room)
 {
-    if (address < low_address_limit)
+    if (low_word(address))
         return mem_fault{"lies in the first 64 KiB, where nothing is mapped", address};
     if (room < 2)
         return mem_fault{nullptr, 0};

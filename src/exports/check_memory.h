@@ -7,9 +7,6 @@
 
 enum mem_access { mem_read, mem_write };
 
-/* Windows never maps the first 64 KiB of a process. */
-enum { low_address_limit = 0x10000 };
-
 struct mem_fault {
     const char *what; /* null when the whole range is usable */
     uint32_t at;      /* first byte that is not */

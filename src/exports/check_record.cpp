@@ -1,6 +1,7 @@
 /* check_record.cpp: the record, its fields and the blocks it points at. */
 #include "check_record.h"
 
+#include "../host/low_word.h"
 #include "../host/plat.h"
 
 enum { record_size = 164, colour_table_size = 1024 };
@@ -59,8 +60,6 @@ bool range_ok(const check_call &c, const char *null_text, const char *what, uint
     check_fault(t, address, f);
     return false;
 }
-
-static uint32_t address_of(const void *p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
 const screen_rec *record_of(const check_call &c, mem_access access)
 {

@@ -17,7 +17,10 @@ enum { low_word_limit = 0x10000 };
 /* low_word: w lies in the first 64 KiB, where nothing is ever mapped. */
 static inline bool low_word(uint32_t w) { return w < low_word_limit; }
 
-static inline bool low_pointer(const void *p) { return low_word(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p))); }
+/* address_of: the address a pointer holds, as the word that would carry it. */
+static inline uint32_t address_of(const void *p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+
+static inline bool low_pointer(const void *p) { return low_word(address_of(p)); }
 
 /* bits_missing: the screen has pixels but its pixel pointer is low. A screen
  * of width or height 0 has no pixel any command could reach, so a null
