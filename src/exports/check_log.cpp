@@ -52,17 +52,15 @@ void put_str(log_text &t, const char *s)
 
 void put_uint(log_text &t, uint64_t v)
 {
-    char digits[24];
-    int n = 0;
+    /* The digits come lowest first, so they are laid down from the end. */
+    char s[24];
+    int n = sizeof s - 1;
+    s[n] = 0;
     do {
-        digits[n++] = static_cast<char>('0' + v % 10);
+        s[--n] = static_cast<char>('0' + v % 10);
         v /= 10;
     } while (v);
-    char s[24];
-    for (int i = 0; i < n; i++)
-        s[i] = digits[n - 1 - i];
-    s[n] = 0;
-    put_str(t, s);
+    put_str(t, s + n);
 }
 
 void put_int(log_text &t, int64_t v)
