@@ -1,6 +1,4 @@
 /* keep.cpp: copying a rectangle of a screen into a slot. */
-#include <string.h>
-
 #include "copy_bytes.h"
 #include "overlap.h"
 #include "slots.h"
