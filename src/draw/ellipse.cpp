@@ -245,6 +245,31 @@ static void row_cut(const screen_rec *s, int64_t r, int64_t c0, int64_t c1, uint
     }
 }
 
+/* flat_jump: after a few steps that did not rise, the rest of the flat run
+ * from step x at distance y, drawn as four row spans. Returns the run's
+ * last step (never below lo), or 0 when the run is too short to be worth
+ * it and nothing was drawn. */
+template <bool xor_mode>
+static __attribute__((noinline)) int64_t flat_jump(const ellipse_walk &e, uint64_t rx, uint64_t ry, int64_t x,
+                                                   int64_t y, int64_t lo)
+{
+    quarter<uint64_t> k;
+    k.rx = rx;
+    k.ry = ry;
+    k.rxry = rx * ry;
+    k.x = (uint64_t)x;
+    k.s = ((uint64_t)y * (uint64_t)y + 1) * rx;
+    int64_t end = (int64_t)flat_end(k);
+    if (end + 16 > x)
+        return 0;
+    end = end < lo ? lo : end;
+    row_cut<xor_mode>(e.s, e.cy + y, e.cx + end, e.cx + x, e.c);
+    row_cut<xor_mode>(e.s, e.cy - y, e.cx + end, e.cx + x, e.c);
+    row_cut<xor_mode>(e.s, e.cy + y, e.cx - x, e.cx - end, e.c);
+    row_cut<xor_mode>(e.s, e.cy - y, e.cx - x, e.cx - end, e.c);
+    return end;
+}
+
 /* walk_steps: the steps x = hi down to lo (1 <= lo <= hi <= rx), each run
  * cut to the screen. After a few steps that do not rise, the rest of such a
  * flat run is found at once and drawn as four row spans, so the flat top of
@@ -280,18 +305,12 @@ static void walk_steps(const ellipse_walk &e, U rx, U ry, U lo, U hi)
         if (flat < 8)
             continue;
         flat = 0;
-        U end = flat_end(k);
-        if (end + 16 > k.x)
+        const int64_t end = flat_jump<xor_mode>(e, rx, ry, (int64_t)k.x, (int64_t)k.y, (int64_t)lo);
+        if (end == 0)
             continue;
-        end = end < lo ? lo : end;
-        const int64_t y = (int64_t)k.y, near = (int64_t)end, far = (int64_t)k.x;
-        row_cut<xor_mode>(e.s, e.cy + y, e.cx + near, e.cx + far, e.c);
-        row_cut<xor_mode>(e.s, e.cy - y, e.cx + near, e.cx + far, e.c);
-        row_cut<xor_mode>(e.s, e.cy + y, e.cx - far, e.cx - near, e.c);
-        row_cut<xor_mode>(e.s, e.cy - y, e.cx - far, e.cx - near, e.c);
-        if (end == lo)
+        if (end == (int64_t)lo)
             return;
-        k = quarter_at<U>(rx, ry, end - 1);
+        k = quarter_at<U>(rx, ry, (U)(end - 1));
     }
 }
 
@@ -460,31 +479,6 @@ static __attribute__((noinline)) fast_run fast_start(const far_view &v, int32_t 
     const uint32_t row = below ? v.cy + (uint32_t)y : v.cy - (uint32_t)y;
     uint8_t *p = v.bits + (uint32_t)(see_right ? right : left) + v.w * (v.h - 1 - row);
     return {p, see_right ? -1 : 1, steps < other ? steps : other};
-}
-
-/* flat_jump: after a few steps that did not rise, the rest of the flat run
- * from step x at distance y, drawn as four row spans. Returns the run's
- * last step (never below lo), or 0 when the run is too short to be worth
- * it and nothing was drawn. */
-template <bool xor_mode>
-static __attribute__((noinline)) int64_t flat_jump(const ellipse_walk &e, uint64_t rx, uint64_t ry, int64_t x,
-                                                   int64_t y, int64_t lo)
-{
-    quarter<uint64_t> k;
-    k.rx = rx;
-    k.ry = ry;
-    k.rxry = rx * ry;
-    k.x = (uint64_t)x;
-    k.s = ((uint64_t)y * (uint64_t)y + 1) * rx;
-    int64_t end = (int64_t)flat_end(k);
-    if (end + 16 > x)
-        return 0;
-    end = end < lo ? lo : end;
-    row_cut<xor_mode>(e.s, e.cy + y, e.cx + end, e.cx + x, e.c);
-    row_cut<xor_mode>(e.s, e.cy - y, e.cx + end, e.cx + x, e.c);
-    row_cut<xor_mode>(e.s, e.cy + y, e.cx - x, e.cx - end, e.c);
-    row_cut<xor_mode>(e.s, e.cy - y, e.cx - x, e.cx - end, e.c);
-    return end;
 }
 
 /* visible_half: distances lo ... hi cut to 0 ... ry, as a far_view keeps
