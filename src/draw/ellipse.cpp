@@ -817,9 +817,6 @@ static void walk(const ellipse_walk &e, bool xor_mode, bool tiny, int64_t rx, in
         walk_steps<uint64_t, false>(e, (uint64_t)rx, (uint64_t)ry, (uint64_t)lo, (uint64_t)hi);
 }
 
-/* circle8: the ellipse outline; 3 when the box is under 2 pixels wide or too
- * large for 64-bit products. The two ends of the vertical axis are stored,
- * in XOR mode too; every other pixel follows the colour's mode. */
 /* small_on_screen: the common box, both radii at most 1290 (so that both
  * products stay below 2^31) and the whole box on the screen, in 32-bit
  * arithmetic from start to end; false for any other box. */
@@ -844,6 +841,9 @@ static bool small_on_screen(const screen_rec *s, int32_t x, int32_t y, int32_t c
     return true;
 }
 
+/* circle8: the ellipse outline; 3 when the box is under 2 pixels wide or too
+ * large for 64-bit products. The two ends of the vertical axis are stored,
+ * in XOR mode too; every other pixel follows the colour's mode. */
 int32_t circle8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
 {
     if (small_on_screen(s, x, y, colour))
