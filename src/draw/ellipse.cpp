@@ -73,16 +73,10 @@ static inline __attribute__((always_inline)) void column_rows(const screen_rec *
     }
 }
 
-/* divider: exact unsigned division by a fixed d. 64-bit U divides
- * directly; 32-bit U multiplies by m = floor(2^32 / d), which gives the
- * quotient or one less (n * m / 2^32 lies within n / 2^32 < 1 below n / d),
- * and the remainder tells which. */
-template <typename U> struct divider {
-    U d;
-    explicit divider(U d_) : d(d_) {}
-    U div(U n) const { return n / d; }
-};
-template <> struct divider<uint32_t> {
+/* divider: exact 32-bit division by a fixed d. It multiplies by
+ * m = floor(2^32 / d), which gives the quotient or one less (n * m / 2^32
+ * lies within n / 2^32 < 1 below n / d), and the remainder tells which. */
+struct divider {
     uint32_t d;
     uint64_t m;
     explicit divider(uint32_t d_) : d(d_), m((1ull << 32) / d_) {}
@@ -743,21 +737,19 @@ static void walk_whole(uint8_t *centre, int32_t w, uint8_t c, U rx, U ry)
 
 /* step_y: y of the outline at column x, the smallest whose square reaches
  * T(x); it never grows with x. */
-template <typename U>
-static U step_y(const divider<U> &by_rx, U rx, U ry, U x)
+static uint32_t step_y(const divider &by_rx, uint32_t rx, uint32_t ry, uint32_t x)
 {
-    return (U)ceil_sqrt(by_rx.div((rx * ry - by_rx.div(x * x * ry)) * ry));
+    return (uint32_t)ceil_sqrt(by_rx.div((rx * ry - by_rx.div(x * x * ry)) * ry));
 }
 
 /* rows_seen: narrows the steps lo ... hi to those that draw a row at a
  * distance from cy in [dlo, dhi]; false when none does. Step x draws the
  * distances y(x) ... max(y(x), y(x - 1) - 1), both ends never growing with
  * x, so those steps are one interval of x, found by halving. */
-template <typename U>
-static bool rows_seen(U rx, U ry, int64_t dlo, int64_t dhi, int64_t *lo, int64_t *hi)
+static bool rows_seen(uint32_t rx, uint32_t ry, int64_t dlo, int64_t dhi, int64_t *lo, int64_t *hi)
 {
-    const divider<U> by_rx(rx);
-    auto top = [&](int64_t x) { return (int64_t)step_y<U>(by_rx, rx, ry, (U)x); };
+    const divider by_rx(rx);
+    auto top = [&](int64_t x) { return (int64_t)step_y(by_rx, rx, ry, (uint32_t)x); };
     auto bottom = [&](int64_t x) {
         const int64_t y = top(x), yp = top(x - 1) - 1;
         return y > yp ? y : yp;
@@ -785,9 +777,8 @@ static bool rows_seen(U rx, U ry, int64_t dlo, int64_t dhi, int64_t *lo, int64_t
     return a <= c;
 }
 
-/* walk: of the steps lo ... hi, those that reach a row of the screen, in
- * the mode of the colour. */
-template <typename U>
+/* walk: of the steps lo ... hi of a box whose products stay below 2^32,
+ * those that reach a row of the screen, in the mode of the colour. */
 static void walk(const ellipse_walk &e, bool xor_mode, bool tiny, int64_t rx, int64_t ry, int64_t lo, int64_t hi)
 {
     {
@@ -804,7 +795,7 @@ static void walk(const ellipse_walk &e, bool xor_mode, bool tiny, int64_t rx, in
             dlo = above_lo < dlo ? above_lo : dlo;
             dhi = above_hi > dhi ? above_hi : dhi;
         }
-        if (dhi < 0 || !rows_seen<U>((U)rx, (U)ry, dlo, dhi, &lo, &hi))
+        if (dhi < 0 || !rows_seen((uint32_t)rx, (uint32_t)ry, dlo, dhi, &lo, &hi))
             return;
     }
     if (tiny && xor_mode)
@@ -897,7 +888,7 @@ int32_t circle8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
     }
     const ellipse_walk e = {s, cx, cy, c};
     if (small)
-        walk<uint32_t>(e, colour < 0, tiny, rx, ry, lo, hi);
+        walk(e, colour < 0, tiny, rx, ry, lo, hi);
     else if (colour < 0)
         walk_far<true>(e, (uint64_t)rx, (uint64_t)ry, lo, hi);
     else
