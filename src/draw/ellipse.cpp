@@ -22,6 +22,7 @@
 #include <emmintrin.h>
 
 #include "../host/result.h"
+#include "row_span.h"
 
 /* floor_sqrt: the largest r with r * r <= n. A first guess of the right
  * size from the bit length of n, then Newton steps, which from above never
@@ -220,25 +221,6 @@ template <typename U> static U flat_end(const quarter<U> &k)
     return first + 2 > k.x + 1 ? k.x + 1 : first + 2;
 }
 
-/* row_cut: columns c0 ... c1 of row r, cut to the screen. */
-template <bool xor_mode>
-static void row_cut(const screen_rec *s, int64_t r, int64_t c0, int64_t c1, uint8_t c)
-{
-    if (r < 0 || r >= s->height)
-        return;
-    c0 = c0 < 0 ? 0 : c0;
-    c1 = c1 >= s->width ? s->width - 1 : c1;
-    if (c0 > c1)
-        return;
-    uint8_t *p = s->bits + pixel_offset(s->width, s->height, (int32_t)c0, (int32_t)r);
-    for (int64_t n = c1 - c0; n >= 0; n--, p++) {
-        if (xor_mode)
-            *p ^= c;
-        else
-            *p = c;
-    }
-}
-
 /* flat_jump: after a few steps that did not rise, the rest of the flat run
  * from step x at distance y, drawn as four row spans. Returns the run's
  * last step (never below lo), or 0 when the run is too short to be worth
@@ -257,10 +239,10 @@ static __attribute__((noinline)) int64_t flat_jump(const ellipse_walk &e, uint64
     if (end + 16 > x)
         return 0;
     end = end < lo ? lo : end;
-    row_cut<xor_mode>(e.s, e.cy + y, e.cx + end, e.cx + x, e.c);
-    row_cut<xor_mode>(e.s, e.cy - y, e.cx + end, e.cx + x, e.c);
-    row_cut<xor_mode>(e.s, e.cy + y, e.cx - x, e.cx - end, e.c);
-    row_cut<xor_mode>(e.s, e.cy - y, e.cx - x, e.cx - end, e.c);
+    row_span(e.s, e.cy + y, e.cx + end, e.cx + x, e.c, xor_mode);
+    row_span(e.s, e.cy - y, e.cx + end, e.cx + x, e.c, xor_mode);
+    row_span(e.s, e.cy + y, e.cx - x, e.cx - end, e.c, xor_mode);
+    row_span(e.s, e.cy - y, e.cx - x, e.cx - end, e.c, xor_mode);
     return end;
 }
 
