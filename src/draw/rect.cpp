@@ -71,8 +71,6 @@ int32_t soquare8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
         draw_line(s, right, top, left, top, colour);
         return 0;
     }
-    if (s->width <= 0 || s->height <= 0)
-        return 0;
     const uint8_t c = (uint8_t)colour;
     const bool xor_mode = colour < 0;
     row_span(s, top, left, right, c, xor_mode);
