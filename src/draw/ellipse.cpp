@@ -22,6 +22,7 @@
 #include <emmintrin.h>
 
 #include "../host/result.h"
+#include "row_span.h"
 
 /* floor_sqrt: the largest r with r * r <= n. A first guess of the right
  * size from the bit length of n, then Newton steps, which from above never
@@ -73,16 +74,10 @@ static inline __attribute__((always_inline)) void column_rows(const screen_rec *
     }
 }
 
-/* divider: exact unsigned division by a fixed d. 64-bit U divides
- * directly; 32-bit U multiplies by m = floor(2^32 / d), which gives the
- * quotient or one less (n * m / 2^32 lies within n / 2^32 < 1 below n / d),
- * and the remainder tells which. */
-template <typename U> struct divider {
-    U d;
-    explicit divider(U d_) : d(d_) {}
-    U div(U n) const { return n / d; }
-};
-template <> struct divider<uint32_t> {
+/* divider: exact 32-bit division by a fixed d. It multiplies by
+ * m = floor(2^32 / d), which gives the quotient or one less (n * m / 2^32
+ * lies within n / 2^32 < 1 below n / d), and the remainder tells which. */
+struct divider {
     uint32_t d;
     uint64_t m;
     explicit divider(uint32_t d_) : d(d_), m((1ull << 32) / d_) {}
@@ -226,23 +221,29 @@ template <typename U> static U flat_end(const quarter<U> &k)
     return first + 2 > k.x + 1 ? k.x + 1 : first + 2;
 }
 
-/* row_cut: columns c0 ... c1 of row r, cut to the screen. */
+/* flat_jump: after a few steps that did not rise, the rest of the flat run
+ * from step x at distance y, drawn as four row spans. Returns the run's
+ * last step (never below lo), or 0 when the run is too short to be worth
+ * it and nothing was drawn. */
 template <bool xor_mode>
-static void row_cut(const screen_rec *s, int64_t r, int64_t c0, int64_t c1, uint8_t c)
+static __attribute__((noinline)) int64_t flat_jump(const ellipse_walk &e, uint64_t rx, uint64_t ry, int64_t x,
+                                                   int64_t y, int64_t lo)
 {
-    if (r < 0 || r >= s->height)
-        return;
-    c0 = c0 < 0 ? 0 : c0;
-    c1 = c1 >= s->width ? s->width - 1 : c1;
-    if (c0 > c1)
-        return;
-    uint8_t *p = s->bits + pixel_offset(s->width, s->height, (int32_t)c0, (int32_t)r);
-    for (int64_t n = c1 - c0; n >= 0; n--, p++) {
-        if (xor_mode)
-            *p ^= c;
-        else
-            *p = c;
-    }
+    quarter<uint64_t> k;
+    k.rx = rx;
+    k.ry = ry;
+    k.rxry = rx * ry;
+    k.x = (uint64_t)x;
+    k.s = ((uint64_t)y * (uint64_t)y + 1) * rx;
+    int64_t end = (int64_t)flat_end(k);
+    if (end + 16 > x)
+        return 0;
+    end = end < lo ? lo : end;
+    row_span(e.s, e.cy + y, e.cx + end, e.cx + x, e.c, xor_mode);
+    row_span(e.s, e.cy - y, e.cx + end, e.cx + x, e.c, xor_mode);
+    row_span(e.s, e.cy + y, e.cx - x, e.cx - end, e.c, xor_mode);
+    row_span(e.s, e.cy - y, e.cx - x, e.cx - end, e.c, xor_mode);
+    return end;
 }
 
 /* walk_steps: the steps x = hi down to lo (1 <= lo <= hi <= rx), each run
@@ -280,18 +281,12 @@ static void walk_steps(const ellipse_walk &e, U rx, U ry, U lo, U hi)
         if (flat < 8)
             continue;
         flat = 0;
-        U end = flat_end(k);
-        if (end + 16 > k.x)
+        const int64_t end = flat_jump<xor_mode>(e, rx, ry, (int64_t)k.x, (int64_t)k.y, (int64_t)lo);
+        if (end == 0)
             continue;
-        end = end < lo ? lo : end;
-        const int64_t y = (int64_t)k.y, near = (int64_t)end, far = (int64_t)k.x;
-        row_cut<xor_mode>(e.s, e.cy + y, e.cx + near, e.cx + far, e.c);
-        row_cut<xor_mode>(e.s, e.cy - y, e.cx + near, e.cx + far, e.c);
-        row_cut<xor_mode>(e.s, e.cy + y, e.cx - far, e.cx - near, e.c);
-        row_cut<xor_mode>(e.s, e.cy - y, e.cx - far, e.cx - near, e.c);
-        if (end == lo)
+        if (end == (int64_t)lo)
             return;
-        k = quarter_at<U>(rx, ry, end - 1);
+        k = quarter_at<U>(rx, ry, (U)(end - 1));
     }
 }
 
@@ -460,31 +455,6 @@ static __attribute__((noinline)) fast_run fast_start(const far_view &v, int32_t 
     const uint32_t row = below ? v.cy + (uint32_t)y : v.cy - (uint32_t)y;
     uint8_t *p = v.bits + (uint32_t)(see_right ? right : left) + v.w * (v.h - 1 - row);
     return {p, see_right ? -1 : 1, steps < other ? steps : other};
-}
-
-/* flat_jump: after a few steps that did not rise, the rest of the flat run
- * from step x at distance y, drawn as four row spans. Returns the run's
- * last step (never below lo), or 0 when the run is too short to be worth
- * it and nothing was drawn. */
-template <bool xor_mode>
-static __attribute__((noinline)) int64_t flat_jump(const ellipse_walk &e, uint64_t rx, uint64_t ry, int64_t x,
-                                                   int64_t y, int64_t lo)
-{
-    quarter<uint64_t> k;
-    k.rx = rx;
-    k.ry = ry;
-    k.rxry = rx * ry;
-    k.x = (uint64_t)x;
-    k.s = ((uint64_t)y * (uint64_t)y + 1) * rx;
-    int64_t end = (int64_t)flat_end(k);
-    if (end + 16 > x)
-        return 0;
-    end = end < lo ? lo : end;
-    row_cut<xor_mode>(e.s, e.cy + y, e.cx + end, e.cx + x, e.c);
-    row_cut<xor_mode>(e.s, e.cy - y, e.cx + end, e.cx + x, e.c);
-    row_cut<xor_mode>(e.s, e.cy + y, e.cx - x, e.cx - end, e.c);
-    row_cut<xor_mode>(e.s, e.cy - y, e.cx - x, e.cx - end, e.c);
-    return end;
 }
 
 /* visible_half: distances lo ... hi cut to 0 ... ry, as a far_view keeps
@@ -749,21 +719,19 @@ static void walk_whole(uint8_t *centre, int32_t w, uint8_t c, U rx, U ry)
 
 /* step_y: y of the outline at column x, the smallest whose square reaches
  * T(x); it never grows with x. */
-template <typename U>
-static U step_y(const divider<U> &by_rx, U rx, U ry, U x)
+static uint32_t step_y(const divider &by_rx, uint32_t rx, uint32_t ry, uint32_t x)
 {
-    return (U)ceil_sqrt(by_rx.div((rx * ry - by_rx.div(x * x * ry)) * ry));
+    return (uint32_t)ceil_sqrt(by_rx.div((rx * ry - by_rx.div(x * x * ry)) * ry));
 }
 
 /* rows_seen: narrows the steps lo ... hi to those that draw a row at a
  * distance from cy in [dlo, dhi]; false when none does. Step x draws the
  * distances y(x) ... max(y(x), y(x - 1) - 1), both ends never growing with
  * x, so those steps are one interval of x, found by halving. */
-template <typename U>
-static bool rows_seen(U rx, U ry, int64_t dlo, int64_t dhi, int64_t *lo, int64_t *hi)
+static bool rows_seen(uint32_t rx, uint32_t ry, int64_t dlo, int64_t dhi, int64_t *lo, int64_t *hi)
 {
-    const divider<U> by_rx(rx);
-    auto top = [&](int64_t x) { return (int64_t)step_y<U>(by_rx, rx, ry, (U)x); };
+    const divider by_rx(rx);
+    auto top = [&](int64_t x) { return (int64_t)step_y(by_rx, rx, ry, (uint32_t)x); };
     auto bottom = [&](int64_t x) {
         const int64_t y = top(x), yp = top(x - 1) - 1;
         return y > yp ? y : yp;
@@ -791,9 +759,8 @@ static bool rows_seen(U rx, U ry, int64_t dlo, int64_t dhi, int64_t *lo, int64_t
     return a <= c;
 }
 
-/* walk: of the steps lo ... hi, those that reach a row of the screen, in
- * the mode of the colour. */
-template <typename U>
+/* walk: of the steps lo ... hi of a box whose products stay below 2^32,
+ * those that reach a row of the screen, in the mode of the colour. */
 static void walk(const ellipse_walk &e, bool xor_mode, bool tiny, int64_t rx, int64_t ry, int64_t lo, int64_t hi)
 {
     {
@@ -810,7 +777,7 @@ static void walk(const ellipse_walk &e, bool xor_mode, bool tiny, int64_t rx, in
             dlo = above_lo < dlo ? above_lo : dlo;
             dhi = above_hi > dhi ? above_hi : dhi;
         }
-        if (dhi < 0 || !rows_seen<U>((U)rx, (U)ry, dlo, dhi, &lo, &hi))
+        if (dhi < 0 || !rows_seen((uint32_t)rx, (uint32_t)ry, dlo, dhi, &lo, &hi))
             return;
     }
     if (tiny && xor_mode)
@@ -823,9 +790,6 @@ static void walk(const ellipse_walk &e, bool xor_mode, bool tiny, int64_t rx, in
         walk_steps<uint64_t, false>(e, (uint64_t)rx, (uint64_t)ry, (uint64_t)lo, (uint64_t)hi);
 }
 
-/* circle8: the ellipse outline; 3 when the box is under 2 pixels wide or too
- * large for 64-bit products. The two ends of the vertical axis are stored,
- * in XOR mode too; every other pixel follows the colour's mode. */
 /* small_on_screen: the common box, both radii at most 1290 (so that both
  * products stay below 2^31) and the whole box on the screen, in 32-bit
  * arithmetic from start to end; false for any other box. */
@@ -850,6 +814,9 @@ static bool small_on_screen(const screen_rec *s, int32_t x, int32_t y, int32_t c
     return true;
 }
 
+/* circle8: the ellipse outline; 3 when the box is under 2 pixels wide or too
+ * large for 64-bit products. The two ends of the vertical axis are stored,
+ * in XOR mode too; every other pixel follows the colour's mode. */
 int32_t circle8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
 {
     if (small_on_screen(s, x, y, colour))
@@ -903,7 +870,7 @@ int32_t circle8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
     }
     const ellipse_walk e = {s, cx, cy, c};
     if (small)
-        walk<uint32_t>(e, colour < 0, tiny, rx, ry, lo, hi);
+        walk(e, colour < 0, tiny, rx, ry, lo, hi);
     else if (colour < 0)
         walk_far<true>(e, (uint64_t)rx, (uint64_t)ry, lo, hi);
     else

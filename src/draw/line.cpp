@@ -226,8 +226,8 @@ static void run_straight(uint8_t *bits, uint32_t o, uint32_t count, uint32_t ste
 }
 
 /* run_any: the points of run_points, straight lines by run_straight and
- * shallow ones by run_slices. A
- * left-going row run is the same pixels from its other end. */
+ * shallow ones by run_slices. A left-going row run is the same pixels from
+ * its other end. */
 static void run_any(uint8_t *bits, uint32_t o, uint32_t count, uint32_t rem, uint32_t minor, uint32_t major,
                     uint32_t major_step, uint32_t minor_step, uint8_t c, bool xor_mode)
 {

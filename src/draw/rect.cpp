@@ -9,30 +9,10 @@
  * is visible, however far its corners lie. */
 #include "rect.h"
 
-#include <string.h>
-
 #include <xmmintrin.h>
 
 #include "line.h"
-
-/* row_part: columns c0 ... c1 of row y, cut to the screen. */
-static void row_part(const screen_rec *s, int64_t y, int64_t c0, int64_t c1, uint8_t c, bool xor_mode)
-{
-    if (y < 0 || y >= s->height)
-        return;
-    c0 = c0 < 0 ? 0 : c0;
-    c1 = c1 >= s->width ? s->width - 1 : c1;
-    if (c0 > c1)
-        return;
-    uint8_t *p = s->bits + pixel_offset(s->width, s->height, (int32_t)c0, (int32_t)y);
-    const uint32_t n = (uint32_t)(c1 - c0 + 1);
-    if (!xor_mode) {
-        memset(p, c, n);
-        return;
-    }
-    for (uint32_t k = 0; k < n; k++)
-        p[k] ^= c;
-}
+#include "row_span.h"
 
 /* columns: rows r0 ... r1 of columns left and right, cut to the screen, the
  * two columns side by side in one pass when both are visible. */
@@ -91,12 +71,10 @@ int32_t soquare8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
         draw_line(s, right, top, left, top, colour);
         return 0;
     }
-    if (s->width <= 0 || s->height <= 0)
-        return 0;
     const uint8_t c = (uint8_t)colour;
     const bool xor_mode = colour < 0;
-    row_part(s, top, left, right, c, xor_mode);
-    row_part(s, bottom, left, right, c, xor_mode);
+    row_span(s, top, left, right, c, xor_mode);
+    row_span(s, bottom, left, right, c, xor_mode);
     if (xor_mode)
         columns<true>(s, left, right, (int64_t)top + 1, (int64_t)bottom - 1, c);
     else
