@@ -105,17 +105,21 @@ static void rows_sse2(uint8_t *dst, int32_t dst_step, const uint8_t *src, int32_
     }
 }
 
-/* rows_avx2: rows of up to 32 bytes as the SSE2 form takes them, of 33 to
- * 64 bytes (a sprite's width) as two overlapping unaligned vectors each,
- * wider ones by the block copy. */
+/* rows_avx2: rows of a sprite's width (up to 64 bytes) as one or two
+ * overlapping unaligned vectors each, wider ones by the block copy. */
 __attribute__((target("avx2"))) static void rows_avx2(uint8_t *dst, int32_t dst_step, const uint8_t *src,
                                                        int32_t src_step, size_t len, int32_t rows)
 {
-    if (len <= 32) {
-        rows_sse2(dst, dst_step, src, src_step, len, rows);
-    } else if (len > 64) {
+    if (len < 16 || len > 64) {
         for (int32_t r = 0; r < rows; r++, dst += dst_step, src += src_step)
             copy_avx2(dst, src, len);
+    } else if (len <= 32) {
+        for (int32_t r = 0; r < rows; r++, dst += dst_step, src += src_step) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + len - 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + len - 16), b);
+        }
     } else {
         for (int32_t r = 0; r < rows; r++, dst += dst_step, src += src_step) {
             const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src));

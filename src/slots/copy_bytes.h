@@ -16,7 +16,7 @@ extern void (*copy_bytes)(uint8_t *dst, const uint8_t *src, size_t n);
 extern void (*copy_rows)(uint8_t *dst, int32_t dst_step, const uint8_t *src, int32_t src_step, size_t len,
                          int32_t rows);
 
-/* copy_bytes_select: both routines for the processor path given. */
+/* copy_bytes_select: copy_bytes for the processor path given. */
 void copy_bytes_select(int path);
 
 #endif
