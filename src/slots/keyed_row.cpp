@@ -54,31 +54,23 @@ static void keyed_sse2(uint8_t *dst, const uint8_t *src, int32_t len, uint8_t ke
         blend16(dst + len - 16, src + len - 16, k);
 }
 
-/* blend32: thirty-two pixels, the AVX2 step. */
-__attribute__((target("avx2"))) static inline void blend32(uint8_t *dst, const uint8_t *src, __m256i k)
-{
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src));
-    const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dst));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst), _mm256_blendv_epi8(v, old, _mm256_cmpeq_epi8(v, k)));
-}
-
-/* wide_avx2: a row of at least 32 pixels. */
-__attribute__((target("avx2"))) static inline void wide_avx2(uint8_t *dst, const uint8_t *src, int32_t len, __m256i k)
-{
-    int32_t i = 0;
-    for (; i + 32 <= len; i += 32)
-        blend32(dst + i, src + i, k);
-    if (i < len)
-        blend32(dst + len - 32, src + len - 32, k);
-}
-
 __attribute__((target("avx2"))) static void keyed_avx2(uint8_t *dst, const uint8_t *src, int32_t len, uint8_t key)
 {
     if (len < 32) {
         keyed_sse2(dst, src, len, key);
         return;
     }
-    wide_avx2(dst, src, len, _mm256_set1_epi8(static_cast<char>(key)));
+    const __m256i k = _mm256_set1_epi8(static_cast<char>(key));
+    int32_t i = 0;
+    for (;; i += 32) {
+        if (i + 32 > len)
+            i = len - 32;
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i));
+        const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dst + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i), _mm256_blendv_epi8(v, old, _mm256_cmpeq_epi8(v, k)));
+        if (i + 32 == len)
+            break;
+    }
 }
 
 /* The row loop inside each form, so that a small sprite pays no call per
@@ -98,18 +90,44 @@ static void rows_sse2(uint8_t *dst, int32_t dst_step, const uint8_t *src, int32_
     }
 }
 
-/* rows_avx2: the key broadcast once for all rows; rows under 32 pixels
- * take the SSE2 steps. */
+/* blend32: thirty-two pixels, the AVX2 step. */
+__attribute__((target("avx2"))) static inline void blend32(uint8_t *dst, const uint8_t *src, __m256i k)
+{
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src));
+    const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dst));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst), _mm256_blendv_epi8(v, old, _mm256_cmpeq_epi8(v, k)));
+}
+
+/* rows_avx2: the key broadcast once for all rows, and each row's steps
+ * chosen by its length once: sprites of 16 to 32 pixels a row, the common
+ * small ones, take two overlapping 16-pixel steps. */
 __attribute__((target("avx2"))) static void rows_avx2(uint8_t *dst, int32_t dst_step, const uint8_t *src,
                                                        int32_t src_step, int32_t len, int32_t rows, uint8_t key)
 {
-    if (len < 32) {
+    if (len < 16) {
         rows_sse2(dst, dst_step, src, src_step, len, rows, key);
         return;
     }
     const __m256i k = _mm256_set1_epi8(static_cast<char>(key));
-    for (int32_t r = 0; r < rows; r++, dst += dst_step, src += src_step)
-        wide_avx2(dst, src, len, k);
+    const __m128i k16 = _mm256_castsi256_si128(k);
+    if (len <= 32) {
+        for (int32_t r = 0; r < rows; r++, dst += dst_step, src += src_step) {
+            if (len == 32) {
+                blend32(dst, src, k);
+            } else {
+                blend16(dst, src, k16);
+                blend16(dst + len - 16, src + len - 16, k16);
+            }
+        }
+        return;
+    }
+    for (int32_t r = 0; r < rows; r++, dst += dst_step, src += src_step) {
+        int32_t i = 0;
+        for (; i + 32 <= len; i += 32)
+            blend32(dst + i, src + i, k);
+        if (i < len)
+            blend32(dst + len - 32, src + len - 32, k);
+    }
 }
 
 void (*copy_row_keyed)(uint8_t *dst, const uint8_t *src, int32_t len, uint8_t key) = keyed_sse2;

@@ -13,7 +13,7 @@ extern void (*copy_row_keyed)(uint8_t *dst, const uint8_t *src, int32_t len, uin
 extern void (*copy_rows_keyed)(uint8_t *dst, int32_t dst_step, const uint8_t *src, int32_t src_step, int32_t len,
                                int32_t rows, uint8_t key);
 
-/* keyed_row_select: both routines for the processor path given. */
+/* keyed_row_select: copy_row_keyed for the processor path given. */
 void keyed_row_select(int path);
 
 #endif
