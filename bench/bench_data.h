@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "maze.h"
+
 /* bench_rng: the small fixed-seed generator of the workloads. */
 struct bench_rng {
     uint64_t state;
@@ -64,34 +66,12 @@ static inline std::vector<uint8_t> picture_sprite(int32_t w, int32_t h)
 }
 
 /* picture_maze: a perfect maze of one-pixel corridors (index 1) between
- * walls (index 0), by a depth-first walk from a fixed seed; (1, 1) is in it. */
+ * walls (index 0), from a fixed seed; (1, 1) is in it. */
 static inline std::vector<uint8_t> picture_maze(int32_t w, int32_t h)
 {
-    const int32_t cw = (w - 1) / 2, ch = (h - 1) / 2;
     std::vector<uint8_t> p(static_cast<size_t>(w) * h, 0);
-    auto at = [&](int32_t x, int32_t y) -> uint8_t & { return p[static_cast<size_t>(y) * w + x]; };
-    std::vector<uint8_t> seen(static_cast<size_t>(cw) * ch, 0);
-    std::vector<int32_t> stack{0};
     bench_rng g(11);
-    seen[0] = 1;
-    at(1, 1) = 1;
-    while (!stack.empty()) {
-        const int32_t c = stack.back(), cx = c % cw, cy = c / cw;
-        int32_t nb[4], n = 0;
-        if (cx > 0 && !seen[c - 1]) nb[n++] = c - 1;
-        if (cx + 1 < cw && !seen[c + 1]) nb[n++] = c + 1;
-        if (cy > 0 && !seen[c - cw]) nb[n++] = c - cw;
-        if (cy + 1 < ch && !seen[c + cw]) nb[n++] = c + cw;
-        if (n == 0) {
-            stack.pop_back();
-            continue;
-        }
-        const int32_t d = nb[g.next() % n], dx = d % cw, dy = d / cw;
-        seen[d] = 1;
-        at(1 + cx + dx, 1 + cy + dy) = 1; /* the wall between */
-        at(1 + 2 * dx, 1 + 2 * dy) = 1;
-        stack.push_back(d);
-    }
+    carve_maze(1, 1, (w - 1) / 2, (h - 1) / 2, g, [&](int32_t x, int32_t y) { p[static_cast<size_t>(y) * w + x] = 1; });
     return p;
 }
 

@@ -50,7 +50,7 @@ if(NOT QV_BENCH)
     ${CMAKE_SOURCE_DIR}/tests/robust/driver.cpp)
   target_compile_options(native_suite PRIVATE ${QV_TARGET_FLAGS} -Wall -Wextra)
   target_include_directories(native_suite PRIVATE ${CMAKE_SOURCE_DIR}/tests/native ${CMAKE_SOURCE_DIR}/tests/robust
-    ${CMAKE_SOURCE_DIR}/include)
+    ${CMAKE_SOURCE_DIR}/include ${CMAKE_SOURCE_DIR}/hosts/common)
   target_link_libraries(native_suite PRIVATE qv_pix8_native qv_plat_fake GTest::gtest)
   include(GoogleTest)
   gtest_discover_tests(native_suite TEST_PREFIX "native." DISCOVERY_TIMEOUT 60)
@@ -155,7 +155,7 @@ else()
   find_library(QV_CV_CORE opencv_core REQUIRED)
   add_executable(qv_bench ${QV_BENCH_SOURCES} ${QV_PLAIN_SOURCES})
   target_compile_options(qv_bench PRIVATE ${QV_TARGET_FLAGS})
-  target_include_directories(qv_bench PRIVATE ${CMAKE_SOURCE_DIR}/bench ${CMAKE_SOURCE_DIR}/tests/native
+  target_include_directories(qv_bench PRIVATE ${CMAKE_SOURCE_DIR}/bench ${CMAKE_SOURCE_DIR}/tests/native ${CMAKE_SOURCE_DIR}/hosts/common
     /usr/include/SDL2 /usr/include/opencv4 /usr/include/${CMAKE_LIBRARY_ARCHITECTURE}/opencv4)
   target_link_libraries(qv_bench PRIVATE qv_pix8_native qv_plat_fake benchmark::benchmark
     ${QV_ALLEGRO} ${QV_SDL2} ${QV_CV_IMGPROC} ${QV_CV_CORE})

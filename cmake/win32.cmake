@@ -46,12 +46,23 @@ qv_dll(qv_pix8_faulty ${QV_RELEASE_SOURCES} ${CMAKE_SOURCE_DIR}/tests/win/faulty
 target_compile_definitions(qv_pix8_faulty PRIVATE QV_FAULT_INJECTION)
 target_include_directories(qv_pix8_faulty PRIVATE ${CMAKE_SOURCE_DIR}/src)
 
+# The parts our hosts share: the 8-bit DIB screen and the PNG writer, with
+# zlib's static library, so that no host imports a DLL beyond the system's.
+find_path(QV_ZLIB_INCLUDE zlib.h REQUIRED)
+find_library(QV_ZLIB NAMES libz.a REQUIRED)
+file(GLOB QV_HOST_COMMON_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/hosts/common/*.cpp)
+add_library(qv_host_common STATIC ${QV_HOST_COMMON_SOURCES})
+target_compile_options(qv_host_common PRIVATE ${QV_TARGET_FLAGS} -Wall -Wextra)
+target_include_directories(qv_host_common PUBLIC ${CMAKE_SOURCE_DIR}/hosts/common ${CMAKE_SOURCE_DIR}/include
+  PRIVATE ${QV_ZLIB_INCLUDE})
+target_link_libraries(qv_host_common PUBLIC ${QV_ZLIB} gdi32)
+
 # Hosts of our own: statically linked, loading the DLL by path at run time.
 function(qv_win_host target)
   target_compile_options(${target} PRIVATE ${QV_TARGET_FLAGS} -Wall -Wextra)
   target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated ${CMAKE_SOURCE_DIR}/tests/win ${CMAKE_SOURCE_DIR}/include)
   target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
-  target_link_libraries(${target} PRIVATE gdi32 user32 comdlg32 version psapi)
+  target_link_libraries(${target} PRIVATE qv_host_common gdi32 user32 comdlg32 version psapi)
   add_dependencies(${target} qv_pix8 qv_pix8_checked)
 endfunction()
 

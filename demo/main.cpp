@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "demo.h"
-#include "png.h"
+#include "png_write.h"
 
 namespace {
 struct demo_step {
@@ -37,12 +37,6 @@ qv_command qv(const char *name)
     return c;
 }
 
-void demo_set_colours(demo_screen *s, const RGBQUAD *colours)
-{
-    memcpy(s->colours, colours, sizeof s->colours);
-    SetDIBColorTable(s->dc, 0, 256, s->colours);
-}
-
 int main(int argc, char **argv)
 {
     if (argc < 3) {
@@ -55,31 +49,13 @@ int main(int argc, char **argv)
         return 1;
     }
     const int w = 640, h = 480;
-    static demo_screen s;
-    struct {
-        BITMAPINFOHEADER h;
-        RGBQUAD c[256];
-    } bmi = {};
-    bmi.h.biSize = sizeof bmi.h;
-    bmi.h.biWidth = w;
-    bmi.h.biHeight = h;
-    bmi.h.biPlanes = 1;
-    bmi.h.biBitCount = 8;
-    bmi.h.biClrUsed = 256;
-    s.dc = CreateCompatibleDC(nullptr);
-    void *bits = nullptr;
-    s.bitmap = CreateDIBSection(s.dc, (BITMAPINFO *)&bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!s.bitmap) {
+    static dib_screen s;
+    /* black until the background step sets the colours */
+    static const RGBQUAD black[256] = {};
+    if (!dib_screen_make(&s, w, h, black)) {
         printf("demo: no DIB section\n");
         return 1;
     }
-    s.old_bitmap = (HBITMAP)SelectObject(s.dc, s.bitmap);
-    s.rec.width = w;
-    s.rec.height = h;
-    s.rec.pal_mode = 1;
-    s.rec.mem_dc = (qv_handle)(uintptr_t)s.dc;
-    s.rec.bits = (uint8_t *)bits;
-    s.rec.pal_table = (uint8_t *)s.colours;
     if (!demo_window_open(&s)) {
         printf("demo: no window\n");
         return 1;
@@ -94,7 +70,7 @@ int main(int argc, char **argv)
     snprintf(path, sizeof path, "%s/showcase.png", argv[2]);
     // Bottom-up rows: the top row is the last in memory.
     const uint8_t *top = s.rec.bits + (size_t)w * (h - 1);
-    if (!write_png_indexed(path, w, h, top, -w, s.colours)) {
+    if (!write_png_indexed(path, w, h, top, -w, (const uint8_t *)s.table)) {
         printf("demo: cannot write %s\n", path);
         return 1;
     }
@@ -117,6 +93,6 @@ int main(int argc, char **argv)
         demo_window_interact(&s, cx - 28, cy - 28, 20, 11, cx, cy);
         return 0;
     }
-    DestroyWindow(s.window);
+    DestroyWindow(demo_window);
     return 0;
 }

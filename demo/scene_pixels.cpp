@@ -20,7 +20,7 @@ DEMO_STEP(10, background)
         c[128 + i] = RGBQUAD{(BYTE)(i * 4), (BYTE)(i * 2), (BYTE)(i), 0};     /* blues */
         c[192 + i] = RGBQUAD{(BYTE)(i * 4), (BYTE)(i * 4), (BYTE)(i * 4), 0}; /* greys */
     }
-    demo_set_colours(s, c);
+    dib_screen_set_colours(s, c);
     qv_command pset = qv("qv_pset8"), pget = qv("qv_pget8");
     const int32_t scr = as_word(&s->rec);
     int mismatches = 0;

@@ -26,7 +26,7 @@ static int arrow_index(int x, int y)
     return 0;
 }
 
-static void set_at(demo_screen *s, int x, int y)
+static void set_at(dib_screen *s, int x, int y)
 {
     s->rec.pos_x = x;
     s->rec.pos_y = y;
@@ -104,7 +104,7 @@ DEMO_STEP(40, slots)
     set_at(s, f.x + 128, f.y + 90);
     failures += rtn(scr, arrow, 0, as_word(handed)) != 0;
     for (int k = 0; k < 256; k++)
-        failures += handed[3 * k] != s->colours[k].rgbRed || handed[3 * k + 2] != s->colours[k].rgbBlue;
+        failures += handed[3 * k] != s->table[k].rgbRed || handed[3 * k + 2] != s->table[k].rgbBlue;
     mode(-1, 0, 0, 0);
     printf("demo: a %dx%d sprite kept with its palette, a ring of 16 turned copies with shadows, 6 copies drawn "
            "back with index 0 transparent (one after packing, one installing its palette); %d unexpected results\n",

@@ -8,7 +8,7 @@
 DEMO_STEP(50, buttons)
 {
     const int32_t scr = as_word(&s->rec);
-    InvalidateRect(s->window, nullptr, FALSE);
+    InvalidateRect(demo_window, nullptr, FALSE);
     qv("qv_show_win")(scr, 1, 0, 0); /* the pending repaint, at once */
 
     qv_command cfg = qv("qv_btncfg"), inv = qv("qv_invbtn"), chk = qv("qv_btnchk");
@@ -17,12 +17,12 @@ DEMO_STEP(50, buttons)
     cfg(0, 0, 0, 0);
     cfg(1, bw, bh, 0);
     for (int i = 0; i < count; i++) {
-        const RGBQUAD &c = s->colours[72 + 7 * i];
+        const RGBQUAD &c = s->table[72 + 7 * i];
         s->rec.fore_color = RGB(c.rgbRed, c.rgbGreen, c.rgbBlue);
         inv(scr, x0 + i * (bw + gap), y0, 0);
     }
-    SetForegroundWindow(s->window);
-    SetActiveWindow(s->window);
+    SetForegroundWindow(demo_window);
+    SetActiveWindow(demo_window);
     int hits = 0;
     for (int i = 0; i < count; i++)
         hits += chk(0, x0 + i * (bw + gap) + bw / 2, y0 + bh / 2, 0) == -(4000 + i);

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "demo.h"
-#include "png.h"
+#include "png_write.h"
+
+HWND demo_window;
 
 namespace {
-demo_screen *shown;
+dib_screen *shown;
 
 LRESULT CALLBACK screen_proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
 {
@@ -52,7 +54,7 @@ void pump(DWORD ms)
 }
 }
 
-bool demo_window_open(demo_screen *s)
+bool demo_window_open(dib_screen *s)
 {
     WNDCLASSA c = {};
     c.lpfnWndProc = screen_proc;
@@ -65,18 +67,18 @@ bool demo_window_open(demo_screen *s)
     RECT r = {0, 0, s->rec.width, s->rec.height};
     AdjustWindowRect(&r, style, FALSE);
     shown = s;
-    s->window = CreateWindowExA(0, c.lpszClassName, "qv_pix8 demo", style | WS_VISIBLE, 0, 0, r.right - r.left,
+    demo_window = CreateWindowExA(0, c.lpszClassName, "qv_pix8 demo", style | WS_VISIBLE, 0, 0, r.right - r.left,
                                 r.bottom - r.top, nullptr, nullptr, c.hInstance, nullptr);
-    if (!s->window)
+    if (!demo_window)
         return false;
-    s->rec.window = (qv_handle)(uintptr_t)s->window;
+    s->rec.window = (qv_handle)(uintptr_t)demo_window;
     s->rec.redraw = 1;
-    UpdateWindow(s->window);
+    UpdateWindow(demo_window);
     pump(50);
     return true;
 }
 
-int demo_window_capture(demo_screen *s, const char *path)
+int demo_window_capture(dib_screen *s, const char *path)
 {
     pump(100);
     const int w = s->rec.width, h = s->rec.height, stride = (w * 3 + 3) & ~3;
@@ -92,15 +94,15 @@ int demo_window_capture(demo_screen *s, const char *path)
     if (!mem || !shot || !bits)
         return -1;
     HGDIOBJ old = SelectObject(mem, shot);
-    HDC wdc = GetDC(s->window);
+    HDC wdc = GetDC(demo_window);
     BitBlt(mem, 0, 0, w, h, wdc, 0, 0, SRCCOPY);
-    ReleaseDC(s->window, wdc);
+    ReleaseDC(demo_window, wdc);
     GdiFlush();
     const uint8_t *px = (const uint8_t *)bits;
     int differing = 0;
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
-            const RGBQUAD &q = s->colours[s->rec.bits[QV_PIXEL_OFFSET(w, h, x, y)]];
+            const RGBQUAD &q = s->table[s->rec.bits[QV_PIXEL_OFFSET(w, h, x, y)]];
             const uint8_t *p = px + y * stride + x * 3;
             differing += p[0] != q.rgbBlue || p[1] != q.rgbGreen || p[2] != q.rgbRed;
         }
@@ -113,12 +115,12 @@ int demo_window_capture(demo_screen *s, const char *path)
 
 /* demo_window_interact: until the window is closed, the sprite turns in the
  * middle of the ring, and a click reports the button code under it. */
-void demo_window_interact(demo_screen *s, int ring_x, int ring_y, int panel_slot, int sprite_slot, int cx, int cy)
+void demo_window_interact(dib_screen *s, int ring_x, int ring_y, int panel_slot, int sprite_slot, int cx, int cy)
 {
     const int32_t scr = as_word(&s->rec);
     qv_command rtn = qv("qv_grtn8"), rotset = qv("qv_rotset8"), rot = qv("qv_grot8"), mode = qv("qv_gmode8");
     printf("demo: interactive; click a button, close the window to end\n");
-    SetTimer(s->window, 1, 40, nullptr);
+    SetTimer(demo_window, 1, 40, nullptr);
     int angle = 0;
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
@@ -133,8 +135,8 @@ void demo_window_interact(demo_screen *s, int ring_x, int ring_y, int panel_slot
             s->rec.pos_y = cy;
             rot(scr, angle = (angle + 8) & 1023, 0, 0);
             mode(-1, 0, 0, 0);
-            InvalidateRect(s->window, nullptr, FALSE);
-            UpdateWindow(s->window);
+            InvalidateRect(demo_window, nullptr, FALSE);
+            UpdateWindow(demo_window);
             continue;
         }
         TranslateMessage(&msg);

@@ -21,8 +21,9 @@ static void colour_of(const uint8_t *table, int index, uint8_t rgb[3])
     rgb[2] = table[4 * index];
 }
 
-void draw_picture(picture *p, int sw, int sh, const uint8_t *bits, const uint8_t *table, int scale)
+void draw_picture(picture *p, int sw, int sh, const uint8_t *bits, const void *colours, int scale)
 {
+    const uint8_t *table = (const uint8_t *)colours;
     bool used[256] = {};
     int used_count = 0;
     for (int i = 0; i < sw * sh; i++)

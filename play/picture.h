@@ -19,8 +19,8 @@ struct picture {
     std::vector<uint8_t> rgb; /* red, green, blue, top row first */
 };
 
-/* draw_picture: `bits` are sw x sh indices, rows bottom-up; `table` the 256
- * colours as blue, green, red, reserved. */
-void draw_picture(picture *p, int sw, int sh, const uint8_t *bits, const uint8_t *table, int scale);
+/* draw_picture: `bits` are sw x sh indices, rows bottom-up; `colours` the
+ * 256 colours as blue, green, red, reserved (a DIB's colour table). */
+void draw_picture(picture *p, int sw, int sh, const uint8_t *bits, const void *colours, int scale);
 
 #endif

@@ -8,7 +8,7 @@
 
 #include "export_list.h"
 #include "picture.h"
-#include "png.h"
+#include "png_write.h"
 #include "screen.h"
 
 enum { command_count = sizeof qv_export_list / sizeof qv_export_list[0] };

@@ -13,6 +13,8 @@ want make
 want g++-multilib
 want googletest
 want g++-mingw-w64-i686-win32
+# zlib for the PNG writer of the demo, the playground and the Windows tests
+want libz-mingw-w64-dev
 want wine
 want wine32:i386
 want xvfb

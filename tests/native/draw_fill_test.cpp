@@ -6,6 +6,7 @@
 #include "draw_plain.h"
 #include "fixture.h"
 #include "host/heap.h"
+#include "maze.h"
 
 /* paint: one character per pixel, '0' + index. */
 static void paint(test_screen &s, const std::vector<std::string> &art)
@@ -293,28 +294,7 @@ static void narrow_screen(lcg &g, test_screen &s, int kind)
     memset(s.pixels(), 0, s.size());
     if (kind == 0) {
         const int32_t ox = (int32_t)g.in(0, 1), oy = (int32_t)g.in(0, 1);
-        const int32_t cw = (w - ox + 1) / 2, ch = (h - oy + 1) / 2;
-        std::vector<bool> seen((size_t)cw * ch, false);
-        std::vector<int32_t> stack{0};
-        seen[0] = true;
-        s.at(ox, oy) = 1;
-        while (!stack.empty()) {
-            const int32_t c = stack.back(), cx = c % cw, cy = c / cw;
-            int32_t nb[4], n = 0;
-            if (cx > 0 && !seen[c - 1]) nb[n++] = c - 1;
-            if (cx + 1 < cw && !seen[c + 1]) nb[n++] = c + 1;
-            if (cy > 0 && !seen[c - cw]) nb[n++] = c - cw;
-            if (cy + 1 < ch && !seen[c + cw]) nb[n++] = c + cw;
-            if (n == 0) {
-                stack.pop_back();
-                continue;
-            }
-            const int32_t d = nb[g.next() % n], dx = d % cw, dy = d / cw;
-            seen[d] = true;
-            s.at(ox + cx + dx, oy + cy + dy) = 1; /* the wall between */
-            s.at(ox + 2 * dx, oy + 2 * dy) = 1;
-            stack.push_back(d);
-        }
+        carve_maze(ox, oy, (w - ox + 1) / 2, (h - oy + 1) / 2, g, [&](int32_t x, int32_t y) { s.at(x, y) = 1; });
     } else if (kind == 1) {
         for (int32_t x = 0; x < w; x++)
             s.at(x, h - 1) = 1;
