@@ -54,7 +54,7 @@ file(GLOB QV_HOST_COMMON_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/hosts/com
 add_library(qv_host_common STATIC ${QV_HOST_COMMON_SOURCES})
 target_compile_options(qv_host_common PRIVATE ${QV_TARGET_FLAGS} -Wall -Wextra)
 target_include_directories(qv_host_common PUBLIC ${CMAKE_SOURCE_DIR}/hosts/common ${CMAKE_SOURCE_DIR}/include
-  PRIVATE ${QV_ZLIB_INCLUDE})
+  ${QV_ZLIB_INCLUDE})
 target_link_libraries(qv_host_common PUBLIC ${QV_ZLIB} gdi32)
 
 # Hosts of our own: statically linked, loading the DLL by path at run time.
