@@ -59,6 +59,13 @@ if(NOT QV_BENCH)
   add_test(NAME docs.reference COMMAND ${CMAKE_COMMAND} -DEXPORTS=${CMAKE_SOURCE_DIR}/src/exports/exports.txt
     -DREFERENCE=${CMAKE_SOURCE_DIR}/docs/commands.md -P ${CMAKE_SOURCE_DIR}/cmake/check_reference.cmake)
 
+  # The bench report's words name only rows the last run measured; a file of
+  # one fault per entry shows that the check finds each.
+  set(qv_report_check /usr/bin/python3 ${CMAKE_SOURCE_DIR}/scripts/bench_report.py --check ${CMAKE_SOURCE_DIR}/docs)
+  add_test(NAME bench.report_rows COMMAND ${qv_report_check})
+  add_test(NAME bench.report_rows_faults COMMAND ${qv_report_check} --rows ${CMAKE_SOURCE_DIR}/tests/bench/bad_rows.json)
+  set_tests_properties(bench.report_rows_faults PROPERTIES PASS_REGULAR_EXPRESSION "bench_report: 8 problems in")
+
   # A minute of the command fuzzer over the seed corpus.
   if(QV_FUZZ_DIR)
     add_test(NAME fuzz.bounded
