@@ -1,7 +1,7 @@
 # make dist: the package a host author downloads, build/dist/qv_pix8-<version>.zip.
 # The list is drawn up once every target of the build is defined.
 find_program(QV_OBJCOPY NAMES i686-w64-mingw32-objcopy REQUIRED)
-find_program(QV_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 REQUIRED)
+find_program(QV_LLD_LINK NAMES lld-link lld-link-14 REQUIRED)
 set(QV_DIST_NAME qv_pix8-${PROJECT_VERSION})
 get_filename_component(QV_DIST_DIR ${CMAKE_BINARY_DIR}/../dist ABSOLUTE)
 
@@ -22,10 +22,10 @@ function(qv_add_dist)
   add_custom_command(OUTPUT ${zip}
     COMMAND ${CMAKE_COMMAND} -DSTAGE=${QV_DIST_DIR}/${QV_DIST_NAME} -DZIP=${zip} -DDLL=$<TARGET_FILE:qv_pix8>
       -DFILES=${CMAKE_BINARY_DIR}/generated/dist_files.txt -DPICTURES=${CMAKE_SOURCE_DIR}/docs/pictures
-      -DREADME=${CMAKE_SOURCE_DIR}/docs/host-readme.txt -DLIB_DEF=${CMAKE_BINARY_DIR}/generated/qv_pix8_lib.def
-      -DOBJCOPY=${QV_OBJCOPY} -DDLLTOOL=${QV_LLVM_DLLTOOL} -P ${CMAKE_SOURCE_DIR}/cmake/dist_pack.cmake
+      -DREADME=${CMAKE_SOURCE_DIR}/docs/host-readme.txt -DLIB_DEF=${CMAKE_BINARY_DIR}/generated/dist/qv_pix8.def
+      -DOBJCOPY=${QV_OBJCOPY} -DLLD_LINK=${QV_LLD_LINK} -P ${CMAKE_SOURCE_DIR}/cmake/dist_pack.cmake
     DEPENDS ${targets} ${sources} ${CMAKE_SOURCE_DIR}/docs/host-readme.txt ${CMAKE_BINARY_DIR}/generated/dist_files.txt
-      ${CMAKE_BINARY_DIR}/generated/qv_pix8_lib.def ${CMAKE_SOURCE_DIR}/cmake/dist_pack.cmake
+      ${CMAKE_BINARY_DIR}/generated/dist/qv_pix8.def ${CMAKE_SOURCE_DIR}/cmake/dist_pack.cmake
     COMMENT "build/dist/${QV_DIST_NAME}.zip")
   add_custom_target(dist DEPENDS ${zip})
 endfunction()

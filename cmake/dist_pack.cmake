@@ -1,7 +1,10 @@
 # dist_pack.cmake: stages the package in STAGE and zips it as ZIP.
 # The DLL goes in without its debug sections and symbols, which move to DLL.debug
 # beside it; the stripped DLL names that file in its .gnu_debuglink, so
-# debuggers and addr2line find it. qv_pix8.lib is made from LIB_DEF.
+# debuggers and addr2line find it. qv_pix8.lib is made from LIB_DEF, the
+# shipped export list, by lld-link's own import-library writer: short import
+# members, which carry no code and so link with SafeSEH on (lld-link's and
+# Visual Studio's default for x86), unlike the alias objects dlltool writes.
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
@@ -15,7 +18,7 @@ file(MAKE_DIRECTORY ${STAGE})
 get_filename_component(dll_name ${DLL} NAME)
 run(${OBJCOPY} --only-keep-debug ${DLL} ${STAGE}/${dll_name}.debug)
 run(${OBJCOPY} --strip-all --add-gnu-debuglink=${STAGE}/${dll_name}.debug ${DLL} ${STAGE}/${dll_name})
-run(${DLLTOOL} -m i386 -d ${LIB_DEF} -l ${STAGE}/qv_pix8.lib)
+run(${LLD_LINK} -nologo -machine:x86 -def:${LIB_DEF} -implib:${STAGE}/qv_pix8.lib)
 
 file(STRINGS ${FILES} files)
 foreach(file IN LISTS files)

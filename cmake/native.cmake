@@ -120,7 +120,8 @@ if(NOT QV_BENCH)
 
     # The release package, unpacked as a host author gets it: hosts linked
     # with each of its import libraries, the Windows suite against its
-    # stripped DLL, and an address read back to a line with its debug file.
+    # stripped DLL, an address read back to a line with its debug file, and
+    # the header refusing a 64-bit host.
     set(qv_zip ${QV_WIN32_DIR}/../dist/qv_pix8-${PROJECT_VERSION}.zip)
     set(qv_dist_check ${CMAKE_SOURCE_DIR}/tests/dist/check.sh)
     set(qv_unpacked ${CMAKE_BINARY_DIR}/dist)
@@ -130,8 +131,10 @@ if(NOT QV_BENCH)
       add_test(NAME dist.${step} COMMAND ${qv_dist_check} ${step} ${qv_zip} ${qv_unpacked})
       set_tests_properties(dist.${step} PROPERTIES FIXTURES_REQUIRED "dist;wine" TIMEOUT 120)
     endforeach()
-    add_test(NAME dist.lines COMMAND ${qv_dist_check} lines ${qv_zip} ${qv_unpacked})
-    set_tests_properties(dist.lines PROPERTIES FIXTURES_REQUIRED dist)
+    foreach(step lines header)
+      add_test(NAME dist.${step} COMMAND ${qv_dist_check} ${step} ${qv_zip} ${qv_unpacked})
+      set_tests_properties(dist.${step} PROPERTIES FIXTURES_REQUIRED dist)
+    endforeach()
     # a process per group, as for the DLL of the build
     foreach(file IN LISTS qv_win_groups)
       get_filename_component(stem ${file} NAME_WE)

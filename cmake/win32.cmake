@@ -10,7 +10,10 @@ configure_file(${CMAKE_SOURCE_DIR}/src/host/version.h.in ${CMAKE_BINARY_DIR}/gen
 function(qv_dll target)
   add_library(${target} SHARED ${ARGN})
   target_compile_options(${target} PRIVATE ${QV_LIB_FLAGS})
-  target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--no-undefined)
+  # --no-seh: the DLL registers no structured exception handlers (neither
+  # our code nor the runtime pieces linked in touch fs:0), and says so in
+  # its header, as a SafeSEH image would with a handler table.
+  target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--no-undefined -Wl,--no-seh)
   target_link_libraries(${target} PRIVATE gdi32 user32 comdlg32)
   set_target_properties(${target} PROPERTIES
     PREFIX "" OUTPUT_NAME ${target}

@@ -8,7 +8,8 @@
  * screen record, a string, a buffer) carries it as a 32-bit value: this is
  * a 32-bit library. An address below 65 536 (0 among them), or a record
  * whose bits or pal_table is one, is refused with the command's failure
- * result before anything is read or written; docs/commands.md lists them.
+ * result before anything is read or written; commands.md, the command
+ * reference beside this header, lists them.
  *
  * Usable from C89 and C++; link with qv_pix8.lib (MSVC, clang-cl, lld-link),
  * with libqv_pix8.dll.a (mingw), or load the DLL with LoadLibrary and
@@ -18,10 +19,16 @@
 
 #include <stddef.h>
 
+/* Only a 32-bit process can load the DLL; say so rather than let the layout
+ * checks below fail on 8-byte pointers. */
+#if defined(_WIN64) || (defined(__SIZEOF_POINTER__) && __SIZEOF_POINTER__ != 4)
+#error qv_pix8 is a 32-bit library: qv_pix8.dll loads only into a 32-bit process, so build the host for 32-bit x86
+#else
+
 /* The library's version. The build reads it from these three lines for the
  * DLL's version resource and the package's name. */
 #define QV_PIX8_VERSION_MAJOR 0
-#define QV_PIX8_VERSION_MINOR 2
+#define QV_PIX8_VERSION_MINOR 3
 #define QV_PIX8_VERSION_PATCH 0
 
 #ifdef __cplusplus
@@ -93,7 +100,7 @@ QV_LAYOUT_CHECK(fore_color, offsetof(qv_screen_rec, fore_color) == 0xA0);
 QV_LAYOUT_CHECK(size, sizeof(qv_screen_rec) == 164);
 
 /* The commands, with their ordinals. w1 ... w4 are the four words; the
- * reference (docs/commands.md) says what each word means per command. */
+ * reference (commands.md) says what each word means per command. */
 int QV_STDCALL qv_btncfg(int w1, int w2, int w3, int w4);        /*  1 */
 int QV_STDCALL qv_btnchk(int w1, int w2, int w3, int w4);        /*  2 */
 int QV_STDCALL qv_circle8(int w1, int w2, int w3, int w4);       /*  3 */
@@ -161,4 +168,5 @@ int QV_STDCALL qv_tscreen(int w1, int w2, int w3, int w4);       /* 28 */
 }
 #endif
 
+#endif /* 32-bit */
 #endif
