@@ -47,7 +47,10 @@ check_dll() {
   for flag in DYNAMIC_BASE NX_COMPAT NO_SEH; do
     grep -qx "IMAGE_DLL_CHARACTERISTICS_$flag" <<<"$flags" || fail "$name is not marked $flag"
   done
-  ! "$objdump" -d "$1" | grep -q '%fs:0x0\b' || fail "$name is marked NO_SEH but addresses the handler chain at fs:0"
+  # (grep reads it all: with -q, objdump's broken pipe would pass the check)
+  if "$objdump" -d "$1" | grep '%fs:0x0\b' >/dev/null; then
+    fail "$name is marked NO_SEH but addresses the handler chain at fs:0"
+  fi
 }
 
 run_host() {
