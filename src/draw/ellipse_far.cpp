@@ -63,28 +63,36 @@ static int32_t clamp_column(int64_t col)
     return (int32_t)(col > edge ? edge : col < -edge ? -edge : col);
 }
 
-/* short_run: rows r0 ... r1 of column col, all on the screen. The steep
- * and the level parts of an outline give runs of one row or two in no
- * regular order, so the second row is written without a branch: when the
- * run has one row, it writes the first row again, with nothing in XOR mode. */
+/* run_rows: rows (at least one) of a column from p on, step bytes apart.
+ * The steep and the level parts of an outline give runs of one row or two
+ * in no regular order, so the second row is written without a branch:
+ * when the run has one row, it writes the first row again, with nothing in
+ * XOR mode. */
+template <bool xor_mode>
+static inline __attribute__((always_inline)) void run_rows(uint8_t *p, int32_t step, uint32_t rows, uint8_t c)
+{
+    const uint32_t more = 0u - (uint32_t)(rows > 1);
+    if (xor_mode) {
+        p[0] ^= c;
+        p[step & (int32_t)more] ^= (uint8_t)(c & more);
+    } else {
+        p[0] = c;
+        p[step & (int32_t)more] = c;
+    }
+    for (uint32_t j = 2; j < rows; j++) {
+        if (xor_mode)
+            p[(int32_t)j * step] ^= c;
+        else
+            p[(int32_t)j * step] = c;
+    }
+}
+
+/* short_run: rows r0 ... r1 of column col, all on the screen. */
 template <bool xor_mode>
 static inline __attribute__((always_inline)) void short_run(const far_view &v, int32_t col, int32_t r0, int32_t r1)
 {
     uint8_t *p = v.bits + (uint32_t)col + v.w * (v.h - 1 - (uint32_t)r0);
-    const uint32_t n = (uint32_t)(r1 - r0), more = 0u - (uint32_t)(n > 0);
-    if (xor_mode) {
-        p[0] ^= v.c;
-        p[-(int32_t)(v.w & more)] ^= (uint8_t)(v.c & more);
-    } else {
-        p[0] = v.c;
-        p[-(int32_t)(v.w & more)] = v.c;
-    }
-    for (uint32_t k = 2; k <= n; k++) {
-        if (xor_mode)
-            p[-(int32_t)(k * v.w)] ^= v.c;
-        else
-            p[-(int32_t)(k * v.w)] = v.c;
-    }
+    run_rows<xor_mode>(p, -(int32_t)v.w, (uint32_t)(r1 - r0) + 1, v.c);
 }
 
 /* far_runs: a step's rows y0 ... y1 in both halves and both columns (cx + x
@@ -207,6 +215,63 @@ static void visible_half(int64_t lo, int64_t hi, int64_t ry, int32_t *vlo, int32
     *vhi = lo <= hi ? (int32_t)hi : -1;
 }
 
+/* view_for: the call's screen as the far walk of a box of vertical radius
+ * ry sees it. */
+static far_view view_for(const ellipse_walk &e, uint64_t ry)
+{
+    const int64_t h = e.s->height;
+    far_view v;
+    v.bits = e.s->bits;
+    v.w = (uint32_t)e.s->width;
+    v.h = (uint32_t)h;
+    v.cy = (uint32_t)e.cy;
+    v.c = e.c;
+    visible_half(e.cy < 0 ? -e.cy : 0, h - 1 - e.cy, (int64_t)ry, &v.below_lo, &v.below_hi);
+    visible_half(e.cy > h - 1 ? e.cy - (h - 1) : 0, e.cy, (int64_t)ry, &v.above_lo, &v.above_hi);
+    return v;
+}
+
+/* first_reaching: hi, or the first step below it that reaches distance
+ * dlo > 0 when that comes later: the steps up to first_within(dlo) end
+ * beyond it, those below first_within(dlo - 1) start at it or beyond. */
+static int64_t first_reaching(uint64_t rx, uint64_t ry, int32_t dlo, int64_t hi)
+{
+    const int64_t a = (int64_t)first_within(rx, ry, (uint64_t)dlo),
+                  b = (int64_t)first_within(rx, ry, (uint64_t)dlo - 1) - 1;
+    const int64_t first = a > b ? a : b;
+    return first < hi ? first : hi;
+}
+
+/* far_rise: y' of the step, with D and d moved to it; the rises of one and
+ * two are tested side by side, without a branch. */
+static inline __attribute__((always_inline)) int32_t far_rise(far_walk &f, uint64_t rx2)
+{
+    const uint64_t one = ~(uint64_t)((int64_t)f.D >> 63), two = ~(uint64_t)((int64_t)(f.D - f.d) >> 63);
+    int32_t yn = f.y - (int32_t)one - (int32_t)two;
+    f.D -= (f.d & one) + ((f.d + rx2) & two);
+    f.d += (rx2 & one) + (rx2 & two);
+    if ((int64_t)f.D >= 0) {
+        const rise r = long_rise(f.D, f.d, f.rx, yn);
+        f.D = r.D;
+        f.d = r.d;
+        yn = r.yn;
+    }
+    return yn;
+}
+
+/* far_next: on to step x - 1, whose first point is (x - 1, yn). */
+static inline __attribute__((always_inline)) void far_next(far_walk &f, int32_t yn)
+{
+    const uint32_t borrow = f.qr < f.fr;
+    f.qr = f.qr - f.fr + (borrow ? f.rx : 0);
+    f.D += f.R + (borrow ? f.ry : 0);
+    const uint32_t borrow2 = f.fr < f.gr;
+    f.fr = f.fr - f.gr + (borrow2 ? f.rx : 0);
+    f.R -= f.G + (borrow2 ? f.ry : 0);
+    f.x--;
+    f.y = yn;
+}
+
 /* The far walk between its out-of-line parts, and what stays fixed. */
 struct far_state {
     far_walk f;
@@ -222,12 +287,48 @@ struct far_fixed {
     int32_t row_step, limit, dhi, last;
 };
 
+/* sse_rise, sse_next: far_rise and far_next with D, d and R in SSE2
+ * registers, where 32-bit code would keep them in memory. U holds d and
+ * d + 2rx; the rises of one and two are the signs of D and D - d side by
+ * side, and the sign bits come out by a byte mask. */
+static inline __attribute__((always_inline)) int32_t sse_rise(__m128i &D, __m128i &U, __m128i rx2, __m128i ones,
+                                                              uint32_t rx, int32_t y)
+{
+    const __m128i X = _mm_unpacklo_epi64(D, _mm_sub_epi64(D, U));
+    const __m128i neg = _mm_shuffle_epi32(_mm_srai_epi32(X, 31), _MM_SHUFFLE(3, 3, 1, 1));
+    const int signs = _mm_movemask_epi8(neg);
+    int32_t yn = y + 2 - (signs & 1) - ((signs >> 8) & 1);
+    const __m128i take = _mm_xor_si128(neg, ones);
+    const __m128i V = _mm_and_si128(U, take), W = _mm_and_si128(rx2, take);
+    D = _mm_sub_epi64(D, _mm_add_epi64(V, _mm_unpackhi_epi64(V, V)));
+    U = _mm_add_epi64(U, _mm_add_epi64(W, _mm_shuffle_epi32(W, _MM_SHUFFLE(1, 0, 3, 2))));
+    if (!(_mm_movemask_epi8(D) & 0x80)) {
+        uint64_t dd, du;
+        _mm_storel_epi64((__m128i *)&dd, D);
+        _mm_storel_epi64((__m128i *)&du, U);
+        const rise r = long_rise(dd, du, rx, yn);
+        D = _mm_loadl_epi64((const __m128i *)&r.D);
+        const __m128i d0 = _mm_loadl_epi64((const __m128i *)&r.d);
+        U = _mm_unpacklo_epi64(d0, _mm_add_epi64(d0, rx2));
+        yn = r.yn;
+    }
+    return yn;
+}
+
+static inline __attribute__((always_inline)) void sse_next(__m128i &D, __m128i &R, __m128i G, const far_walk &f,
+                                                           uint32_t &qr, uint32_t &fr)
+{
+    const uint32_t borrow = qr < fr;
+    qr = qr - fr + (borrow ? f.rx : 0);
+    D = _mm_add_epi64(D, _mm_add_epi64(R, _mm_cvtsi32_si128((int)(borrow ? f.ry : 0))));
+    const uint32_t borrow2 = fr < f.gr;
+    fr = fr - f.gr + (borrow2 ? f.rx : 0);
+    R = _mm_sub_epi64(R, _mm_add_epi64(G, _mm_cvtsi32_si128((int)(borrow2 ? f.ry : 0))));
+}
+
 /* fast_steps: the steps with one column and one half in sight, their runs
  * whole on the screen (see walk_far), until the count runs out, a flat run
- * is worth a jump (flat reaches 8) or the walk ends (done). D, d and R stay
- * in SSE2 registers, where 32-bit code would keep them in memory: the
- * rises of one and two are the signs of D and D - d side by side, and the
- * sign bits come out by a byte mask. */
+ * is worth a jump (flat reaches 8) or the walk ends (done). */
 template <bool xor_mode>
 static __attribute__((noinline)) far_state fast_steps(far_state s, const far_fixed &k)
 {
@@ -238,7 +339,7 @@ static __attribute__((noinline)) far_state fast_steps(far_state s, const far_fix
                                            _mm_loadl_epi64((const __m128i *)&k.rx2));
     const __m128i G = _mm_loadl_epi64((const __m128i *)&f.G);
     __m128i D = _mm_loadl_epi64((const __m128i *)&f.D), R = _mm_loadl_epi64((const __m128i *)&f.R);
-    __m128i d0 = _mm_loadl_epi64((const __m128i *)&f.d);
+    const __m128i d0 = _mm_loadl_epi64((const __m128i *)&f.d);
     __m128i U = _mm_unpacklo_epi64(d0, _mm_add_epi64(d0, rx2)); /* d, d + 2rx */
     uint8_t *p = s.run.p;
     int32_t steps = s.run.steps, right = s.right, left = s.left, x = f.x, y = f.y;
@@ -246,55 +347,20 @@ static __attribute__((noinline)) far_state fast_steps(far_state s, const far_fix
     int flat = s.flat;
     bool done = false;
     while (steps > 0) {
-        const __m128i X = _mm_unpacklo_epi64(D, _mm_sub_epi64(D, U));
-        const __m128i neg = _mm_shuffle_epi32(_mm_srai_epi32(X, 31), _MM_SHUFFLE(3, 3, 1, 1));
-        const int signs = _mm_movemask_epi8(neg);
-        int32_t yn = y + 2 - (signs & 1) - ((signs >> 8) & 1);
-        const __m128i take = _mm_xor_si128(neg, ones);
-        const __m128i V = _mm_and_si128(U, take), W = _mm_and_si128(rx2, take);
-        D = _mm_sub_epi64(D, _mm_add_epi64(V, _mm_unpackhi_epi64(V, V)));
-        U = _mm_add_epi64(U, _mm_add_epi64(W, _mm_shuffle_epi32(W, _MM_SHUFFLE(1, 0, 3, 2))));
-        if (!(_mm_movemask_epi8(D) & 0x80)) {
-            uint64_t dd, du;
-            _mm_storel_epi64((__m128i *)&dd, D);
-            _mm_storel_epi64((__m128i *)&du, U);
-            const rise r = long_rise(dd, du, f.rx, yn);
-            D = _mm_loadl_epi64((const __m128i *)&r.D);
-            d0 = _mm_loadl_epi64((const __m128i *)&r.d);
-            U = _mm_unpacklo_epi64(d0, _mm_add_epi64(d0, rx2));
-            yn = r.yn;
-        }
+        const int32_t yn = sse_rise(D, U, rx2, ones, f.rx, y);
         const int32_t up = yn - y;
         if (yn > k.limit) {
             far_runs<xor_mode>(v, right, left, y, up >= 2 ? yn - 1 : y);
             done = true;
             break;
         }
-        const uint32_t n = (uint32_t)(up > 1 ? up : 1), more = 0u - (uint32_t)(n > 1);
-        if (xor_mode) {
-            p[0] ^= v.c;
-            p[k.row_step & (int32_t)more] ^= (uint8_t)(v.c & more);
-        } else {
-            p[0] = v.c;
-            p[k.row_step & (int32_t)more] = v.c;
-        }
-        for (uint32_t j = 2; j < n; j++) {
-            if (xor_mode)
-                p[(int32_t)j * k.row_step] ^= v.c;
-            else
-                p[(int32_t)j * k.row_step] = v.c;
-        }
+        run_rows<xor_mode>(p, k.row_step, (uint32_t)(up > 1 ? up : 1), v.c);
         if (x == k.last || yn > k.dhi) {
             done = true;
             break;
         }
         flat = up == 0 ? flat + 1 : 0;
-        const uint32_t borrow = qr < fr;
-        qr = qr - fr + (borrow ? f.rx : 0);
-        D = _mm_add_epi64(D, _mm_add_epi64(R, _mm_cvtsi32_si128((int)(borrow ? f.ry : 0))));
-        const uint32_t borrow2 = fr < f.gr;
-        fr = fr - f.gr + (borrow2 ? f.rx : 0);
-        R = _mm_sub_epi64(R, _mm_add_epi64(G, _mm_cvtsi32_si128((int)(borrow2 ? f.ry : 0))));
+        sse_next(D, R, G, f, qr, fr);
         x--;
         y = yn;
         right--;
@@ -321,34 +387,18 @@ static __attribute__((noinline)) far_state fast_steps(far_state s, const far_fix
     return s;
 }
 
-/* walk_far: the steps lo ... hi of a box in 64-bit products, starting at
- * the first step that reaches a visible row and ending after the last.
- * Long rises are found by a root, long flat runs drawn as row spans. */
+/* walk_far: long rises are found by a root, long flat runs drawn as row
+ * spans. */
 template <bool xor_mode>
 void walk_far(const ellipse_walk &e, uint64_t rx, uint64_t ry, int64_t lo, int64_t hi)
 {
-    const int64_t h = e.s->height;
-    far_view v;
-    v.bits = e.s->bits;
-    v.w = (uint32_t)e.s->width;
-    v.h = (uint32_t)h;
-    v.cy = (uint32_t)e.cy;
-    v.c = e.c;
-    visible_half(e.cy < 0 ? -e.cy : 0, h - 1 - e.cy, (int64_t)ry, &v.below_lo, &v.below_hi);
-    visible_half(e.cy > h - 1 ? e.cy - (h - 1) : 0, e.cy, (int64_t)ry, &v.above_lo, &v.above_hi);
+    const far_view v = view_for(e, ry);
     const int32_t dlo = v.below_lo < v.above_lo ? v.below_lo : v.above_lo;
     const int32_t dhi = v.below_hi > v.above_hi ? v.below_hi : v.above_hi;
     if (dhi < 0)
         return;
-    /* the first step reaching distance dlo: those up to first_within(dlo)
-     * end beyond it, those below first_within(dlo - 1) start at it or
-     * beyond */
-    if (dlo > 0) {
-        const int64_t a = (int64_t)first_within(rx, ry, (uint64_t)dlo),
-                      b = (int64_t)first_within(rx, ry, (uint64_t)dlo - 1) - 1;
-        const int64_t first = a > b ? a : b;
-        hi = first < hi ? first : hi;
-    }
+    if (dlo > 0)
+        hi = first_reaching(rx, ry, dlo, hi);
     if (hi < lo)
         return;
     far_walk f = far_at(rx, ry, (uint64_t)hi);
@@ -378,30 +428,13 @@ void walk_far(const ellipse_walk &e, uint64_t rx, uint64_t ry, int64_t lo, int64
             left = s.left;
             flat = s.flat;
         } else {
-            /* rises of one and two tested side by side, without a branch */
-            const uint64_t one = ~(uint64_t)((int64_t)f.D >> 63), two = ~(uint64_t)((int64_t)(f.D - f.d) >> 63);
-            int32_t yn = f.y - (int32_t)one - (int32_t)two;
-            f.D -= (f.d & one) + ((f.d + rx2) & two);
-            f.d += (rx2 & one) + (rx2 & two);
-            if ((int64_t)f.D >= 0) {
-                const rise r = long_rise(f.D, f.d, f.rx, yn);
-                f.D = r.D;
-                f.d = r.d;
-                yn = r.yn;
-            }
+            const int32_t yn = far_rise(f, rx2);
             const int32_t up = yn - f.y;
             far_runs<xor_mode>(v, right, left, f.y, up >= 2 ? yn - 1 : f.y);
             if (f.x == last || yn > dhi)
                 return;
             flat = up == 0 ? flat + 1 : 0;
-            const uint32_t borrow = f.qr < f.fr;
-            f.qr = f.qr - f.fr + (borrow ? f.rx : 0);
-            f.D += f.R + (borrow ? f.ry : 0);
-            const uint32_t borrow2 = f.fr < f.gr;
-            f.fr = f.fr - f.gr + (borrow2 ? f.rx : 0);
-            f.R -= f.G + (borrow2 ? f.ry : 0);
-            f.x--;
-            f.y = yn;
+            far_next(f, yn);
             right--;
             left++;
             if (one_half && f.y >= half_lo)
