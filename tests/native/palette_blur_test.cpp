@@ -7,6 +7,7 @@
 #include "host/heap.h"
 #include "host/state.h"
 #include "palette_plain.h"
+#include "palette_random.h"
 
 /* Index i is grey i, so a blurred grey comes back as its own index. */
 static void grey_palette(test_screen &s)
