@@ -217,7 +217,7 @@ enum walk_kind { whole_32, whole_64, clipped_32, clipped_64, far_64 };
  * clipped walk's search for its visible steps divides in 32 bits. The
  * common box, both radii at most 1290 (so that both products stay below
  * 2^31) and wholly on the screen, takes the first row before any product
- * is formed (circle8). */
+ * is formed (small_on_screen). */
 static walk_kind walk_for(bool clip, int64_t rxrxry, int64_t rxryry)
 {
     const int64_t most = rxrxry > rxryry ? rxrxry : rxryry;
@@ -259,28 +259,36 @@ static void draw_walk(walk_kind kind, const screen_rec *s, int64_t cx, int64_t c
     }
 }
 
+/* small_on_screen: the common box, both radii at most 1290 and the whole
+ * box on the screen, the table's first row in 32-bit arithmetic from start
+ * to end; false for any other box. */
+static bool small_on_screen(const screen_rec *s, const box &b, int32_t colour)
+{
+    if (b.left < 0 || b.top < 0 || b.right >= s->width || b.bottom >= s->height)
+        return false;
+    const int32_t rx = (b.right - b.left) / 2, ry = (b.bottom - b.top) / 2;
+    if (rx == 0 || rx > 1290 || ry > 1290)
+        return false;
+    const int32_t w = s->width, cx = b.left + rx, cy = b.top + ry;
+    const uint8_t c = (uint8_t)colour;
+    uint8_t *centre = s->bits + pixel_offset(w, s->height, cx, cy);
+    centre[-ry * w] = c; /* cy + ry, a row lower on the screen, lies lower in memory */
+    centre[ry * w] = c;
+    if (colour < 0)
+        walk_whole<uint32_t, true>(centre, w, c, (uint32_t)rx, (uint32_t)ry);
+    else
+        walk_whole<uint32_t, false>(centre, w, c, (uint32_t)rx, (uint32_t)ry);
+    return true;
+}
+
 /* circle8: the ellipse outline; 3 when the box is under 2 pixels wide or too
  * large for 64-bit products. The two ends of the vertical axis are stored,
  * in XOR mode too; every other pixel follows the colour's mode. */
 int32_t circle8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
 {
     const box b = box_to(s, x, y);
-    const uint8_t c = (uint8_t)colour;
-    if (b.left >= 0 && b.top >= 0 && b.right < s->width && b.bottom < s->height) {
-        /* the common box, in 32-bit arithmetic from start to end */
-        const int32_t rx = (b.right - b.left) / 2, ry = (b.bottom - b.top) / 2;
-        if (rx != 0 && rx <= 1290 && ry <= 1290) {
-            const int32_t w = s->width, cx = b.left + rx, cy = b.top + ry;
-            uint8_t *centre = s->bits + pixel_offset(w, s->height, cx, cy);
-            centre[-ry * w] = c; /* cy + ry, a row lower on the screen, lies lower in memory */
-            centre[ry * w] = c;
-            if (colour < 0)
-                walk_whole<uint32_t, true>(centre, w, c, (uint32_t)rx, (uint32_t)ry);
-            else
-                walk_whole<uint32_t, false>(centre, w, c, (uint32_t)rx, (uint32_t)ry);
-            return 0;
-        }
-    }
+    if (small_on_screen(s, b, colour))
+        return 0;
     const int64_t rx = ((int64_t)b.right - b.left) / 2, ry = ((int64_t)b.bottom - b.top) / 2;
     if (rx == 0)
         return report(3);
@@ -291,6 +299,7 @@ int32_t circle8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
     /* the centre in plain locals: a record of 64-bit fields built here and
      * read back would be stored in halves and loaded whole, which stalls */
     const int64_t cx = b.left + rx, cy = b.top + ry;
+    const uint8_t c = (uint8_t)colour;
     const int64_t w = s->width, h = s->height;
 
     if (cx >= 0 && cx < w) {
