@@ -2,7 +2,8 @@
  * which crosses the screen's edges, so that its far parts cost nothing:
  * each step costs adds and compares, no division, and the steps that only
  * one column and one half of the outline show run through a moving
- * pointer. */
+ * pointer. Also the jump over a long flat run, which the clipped walk
+ * takes too. */
 #include "ellipse_far.h"
 
 #include <emmintrin.h>
@@ -11,8 +12,8 @@
 #include "row_span.h"
 
 template <bool xor_mode>
-__attribute__((noinline)) int64_t flat_jump(const ellipse_walk &e, uint64_t rx, uint64_t ry, int64_t x,
-                                                   int64_t y, int64_t lo)
+__attribute__((noinline)) int64_t flat_jump(const ellipse_walk &e, uint64_t rx, uint64_t ry, int64_t x, int64_t y,
+                                            int64_t lo)
 {
     quarter<uint64_t> k;
     k.rx = rx;
