@@ -3,14 +3,17 @@
  * Checks the whole script first and calls nothing when a line is bad.
  * Exit status: 0 done, 1 usage or a file that cannot be read, 2 a bad
  * script, 3 an instruction that could not be carried out, 4 a library that
- * cannot be loaded. The library defaults to qv_pix8.dll beside the
- * program, pictures to the current folder. */
+ * cannot be loaded, 5 a call that faulted. The library defaults to
+ * qv_pix8.dll beside the program, pictures to the current folder. */
 #include <windows.h>
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include "encoding.h"
+#include "export_list.h"
+#include "fault.h"
 #include "run.h"
 #include "script.h"
 
@@ -28,22 +31,41 @@ static const char help[] =
     "  NAME W1 W2 W3 W4                 a command; prints its result\n"
     "  dump | bytes                     the pixels, top row first | in memory order\n"
     "  png FILE [SCALE]                 the screen magnified (default 8)\n"
-    "A word is decimal, 0x hex, negative, or @screen (the screen's record),\n"
-    "@palette (768 bytes), @buffer (260 bytes). The whole script is checked\n"
-    "first; a bad line is reported with its number and nothing is called.\n";
+    "A word is decimal, 0x hex, negative (-2147483648 to 0xFFFFFFFF), or\n"
+    "@screen (the screen's record), @palette (768 bytes), @buffer (260 bytes).\n"
+    "The script is UTF-8 (a byte-order mark is skipped) or UTF-16 with its\n"
+    "byte-order mark. The whole script is checked first; a bad line is\n"
+    "reported with its number and nothing is called. A call that faults is\n"
+    "reported as 'line N: NAME faulted at ADDRESS' and ends the run.\n"
+    "Exit status: 0 done, 1 usage or a script that cannot be read, 2 a bad\n"
+    "script, 3 an instruction that could not be carried out, 4 a DLL that\n"
+    "cannot be loaded, 5 a call that faulted.\n"
+    "The commands:";
 
-static char *read_file(const char *path)
+static const char usage_line[] = "usage: qv_play [--dll PATH] [--out DIR] SCRIPT\n";
+
+static void print_help()
+{
+    fputs(help, stdout);
+    const int count = sizeof qv_export_list / sizeof qv_export_list[0];
+    for (int i = 0; i < count; i++)
+        printf("%s%s", i % 5 == 0 ? "\n  " : " ", qv_export_list[i].name);
+    printf("\n");
+}
+
+/* read_file: the whole file, its length in *size. */
+static uint8_t *read_file(const char *path, size_t *size_out)
 {
     FILE *f = fopen(path, "rb");
     if (!f)
         return nullptr;
     size_t size = 0, cap = 4096;
-    char *text = (char *)malloc(cap);
+    uint8_t *text = (uint8_t *)malloc(cap);
     size_t n;
-    while (text && (n = fread(text + size, 1, cap - size - 1, f)) > 0) {
+    while (text && (n = fread(text + size, 1, cap - size, f)) > 0) {
         size += n;
-        if (cap - size < 2) {
-            char *more = (char *)realloc(text, cap * 2);
+        if (size == cap) {
+            uint8_t *more = (uint8_t *)realloc(text, cap * 2);
             if (!more) {
                 free(text);
                 text = nullptr;
@@ -54,8 +76,7 @@ static char *read_file(const char *path)
         }
     }
     fclose(f);
-    if (text)
-        text[size] = 0;
+    *size_out = size;
     return text;
 }
 
@@ -73,28 +94,48 @@ int main(int argc, char **argv)
     default_dll(dll, sizeof dll);
     const char *out_dir = ".";
     const char *path = nullptr;
-    bool usage = false;
-    for (int i = 1; i < argc && !usage; i++) {
-        if (strcmp(argv[i], "--help") == 0) {
-            fputs(help, stdout);
+    for (int i = 1; i < argc; i++) {
+        const char *a = argv[i];
+        if (strcmp(a, "--help") == 0) {
+            print_help();
             return 0;
         }
-        if (strcmp(argv[i], "--dll") == 0 && i + 1 < argc)
-            snprintf(dll, sizeof dll, "%s", argv[++i]);
-        else if (strcmp(argv[i], "--out") == 0 && i + 1 < argc)
-            out_dir = argv[++i];
-        else if (!path && argv[i][0] != '-')
-            path = argv[i];
-        else
-            usage = true; /* an unknown option, or a second script */
-    }
-    if (usage || !path) {
-        fprintf(stderr, "usage: qv_play [--dll PATH] [--out DIR] SCRIPT\n");
+        const bool takes_value = strcmp(a, "--dll") == 0 || strcmp(a, "--out") == 0;
+        if (takes_value && i + 1 < argc) {
+            if (strcmp(a, "--dll") == 0)
+                snprintf(dll, sizeof dll, "%s", argv[++i]);
+            else
+                out_dir = argv[++i];
+            continue;
+        }
+        if (takes_value)
+            fprintf(stderr, "%s needs a value\n", a);
+        else if (a[0] == '-' && a[1] != 0)
+            fprintf(stderr, "unknown option %s (the options are --dll PATH, --out DIR, --help)\n", a);
+        else if (path)
+            fprintf(stderr, "one script at a time: %s, then %s\n", path, a);
+        else {
+            path = a;
+            continue;
+        }
+        fputs(usage_line, stderr);
         return 1;
     }
-    char *text = read_file(path);
-    if (!text) {
+    if (!path) {
+        fputs(usage_line, stderr);
+        return 1;
+    }
+    size_t size = 0;
+    uint8_t *bytes = read_file(path, &size);
+    if (!bytes) {
         fprintf(stderr, "cannot read %s\n", path);
+        return 1;
+    }
+    char problem[160];
+    char *text = decode_script(bytes, size, problem, sizeof problem);
+    free(bytes);
+    if (!text) {
+        fprintf(stderr, "cannot read %s: %s\n", path, problem);
         return 1;
     }
     parse_script(&the_script, text);
@@ -105,5 +146,6 @@ int main(int argc, char **argv)
     }
     if (!load_commands(dll))
         return 4;
+    fault_guard();
     return run_script(&the_script, out_dir);
 }

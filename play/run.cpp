@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "export_list.h"
+#include "fault.h"
 #include "picture.h"
 #include "png_write.h"
 #include "screen.h"
@@ -118,7 +119,9 @@ int run_script(const script *s, const char *out_dir)
             int words[4];
             for (int i = 0; i < 4; i++)
                 words[i] = word_value(&o->words[i]);
+            fault_call_begins(o->line, qv_export_list[o->command].name);
             int result = commands[o->command](words[0], words[1], words[2], words[3]);
+            fault_call_ends();
             printf("line %d: %s", o->line, qv_export_list[o->command].name);
             for (int i = 0; i < 4; i++)
                 print_word(&o->words[i]);

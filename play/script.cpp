@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "export_list.h"
+#include "nearest.h"
 #include "palettes.h"
 
 const char *const field_names[] = {"pal_mode", "window_id", "redraw", "view_x", "view_y", "fore_color"};
@@ -18,7 +19,7 @@ enum {
     max_picture_side = 4096 /* a 4096 x 4096 picture is already 48 MB of pixels */
 };
 
-bool parse_number(const char *w, int32_t *out)
+number_form parse_number(const char *w, int32_t *out)
 {
     bool negative = *w == '-';
     if (negative)
@@ -29,8 +30,9 @@ bool parse_number(const char *w, int32_t *out)
         w += 2;
     }
     if (*w == 0)
-        return false;
+        return number_bad;
     uint64_t v = 0;
+    bool too_big = false;
     for (; *w; w++) {
         int d;
         if (*w >= '0' && *w <= '9')
@@ -40,30 +42,44 @@ bool parse_number(const char *w, int32_t *out)
         else if (base == 16 && *w >= 'A' && *w <= 'F')
             d = *w - 'A' + 10;
         else
-            return false;
+            return number_bad;
         v = v * base + d;
-        if (v > 0xFFFFFFFFu)
-            return false;
+        if (v > 0xFFFFFFFFu) {
+            too_big = true; /* the rest must still be digits to be a number */
+            v = 0x100000000u;
+        }
     }
-    if (negative && v > 0x80000000u)
-        return false;
+    if (too_big || (negative && v > 0x80000000u))
+        return number_out_of_range;
     *out = (int32_t)(uint32_t)(negative ? 0u - (uint32_t)v : (uint32_t)v);
-    return true;
+    return number_ok;
 }
 
-/* One line cut into words; `rest` keeps where the second word starts, for
- * the text instruction. */
+/* number_problem: why word w is not taken as a number, for a message. */
+static const char *number_problem(const char *w)
+{
+    int32_t v;
+    return parse_number(w, &v) == number_out_of_range ? "is out of the 32-bit range -2147483648 to 0xFFFFFFFF"
+                                                      : "is not a number";
+}
+
+/* One line cut into words. `count` counts every word, though only the
+ * first max_words are kept: no instruction takes that many, so a line with
+ * more is refused by its word count. `long_word` is the first word too
+ * long to keep, or -1. A text line is cut after its first word, `rest`
+ * keeping where the string starts (the end when there is none). */
 struct line_words {
     char w[max_words][word_size];
     int count;
-    bool too_long;
+    int long_word;
+    char long_start[24]; /* the first letters of that word */
     const char *rest;
 };
 
 static void split(const char *begin, const char *end, line_words *lw)
 {
     lw->count = 0;
-    lw->too_long = false;
+    lw->long_word = -1;
     lw->rest = end;
     const char *p = begin;
     while (p < end) {
@@ -71,17 +87,21 @@ static void split(const char *begin, const char *end, line_words *lw)
             p++;
         if (p >= end)
             break;
+        if (lw->count == 1 && strcmp(lw->w[0], "text") == 0) {
+            lw->rest = p;
+            return;
+        }
         const char *start = p;
         while (p < end && *p != ' ' && *p != '\t' && *p != '\r')
             p++;
-        if (lw->count == 1)
-            lw->rest = start;
-        if (lw->count == max_words || p - start >= word_size) {
-            lw->too_long = true;
-            return;
+        if (p - start >= word_size && lw->long_word < 0) {
+            lw->long_word = lw->count;
+            snprintf(lw->long_start, sizeof lw->long_start, "%.*s", (int)sizeof lw->long_start - 1, start);
         }
-        memcpy(lw->w[lw->count], start, p - start);
-        lw->w[lw->count][p - start] = 0;
+        if (lw->count < max_words && p - start < word_size) {
+            memcpy(lw->w[lw->count], start, p - start);
+            lw->w[lw->count][p - start] = 0;
+        }
         lw->count++;
     }
 }
@@ -108,14 +128,42 @@ static int find_command(const char *name)
     return -1;
 }
 
+/* unknown_name: a name that is none of a short list, reported with the
+ * list. */
+static void unknown_name(script *s, int line, const char *kind, const char *name, const char *const *names, int count)
+{
+    char detail[256];
+    int n = snprintf(detail, sizeof detail, "unknown %s %s (the %ss are ", kind, name, kind);
+    for (int i = 0; i < count && n > 0 && n < (int)sizeof detail; i++)
+        n += snprintf(detail + n, sizeof detail - n, "%s%s", names[i], i + 1 < count ? ", " : ")");
+    bad(s, line, "", detail);
+}
+
+/* unknown_command: too many names to list, so the nearest are named. */
+static void unknown_command(script *s, int line, const char *name)
+{
+    static const char *const instructions[] = {"screen", "pos", "set", "text", "dump", "bytes", "png"};
+    const int instruction_count = sizeof instructions / sizeof instructions[0];
+    const char *names[instruction_count + command_count];
+    for (int i = 0; i < instruction_count; i++)
+        names[i] = instructions[i];
+    for (int i = 0; i < command_count; i++)
+        names[instruction_count + i] = qv_export_list[i].name;
+    char near[160], detail[256];
+    nearest_names(name, names, instruction_count + command_count, near, sizeof near);
+    snprintf(detail, sizeof detail, "unknown command %s (%s%s%s)", name, near[0] ? "nearest: " : "", near,
+             near[0] ? "; qv_play --help lists them all" : "qv_play --help lists the commands");
+    bad(s, line, "", detail);
+}
+
 /* number_words: words first ... first + count - 1 as numbers into o->n;
  * false after reporting the first that does not parse. */
 static bool number_words(script *s, const line_words *lw, int first, int count, op *o)
 {
     for (int i = 0; i < count; i++) {
-        if (!parse_number(lw->w[first + i], &o->n[i])) {
-            char detail[96];
-            snprintf(detail, sizeof detail, "word %d '%s' is not a number", first + i, lw->w[first + i]);
+        if (parse_number(lw->w[first + i], &o->n[i]) != number_ok) {
+            char detail[160];
+            snprintf(detail, sizeof detail, "word %d '%s' %s", first + i, lw->w[first + i], number_problem(lw->w[first + i]));
             bad(s, o->line, "", detail);
             return false;
         }
@@ -146,15 +194,17 @@ static bool parse_line(script *s, const line_words *lw, const char *end, const o
         o->field = 0;
         o->n[2] = 0;
         if (o->n[0] < 1 || o->n[0] > 1024 || o->n[1] < 1 || o->n[1] > 1024) {
-            bad(s, line, "screen sizes are 1 to 1024", "");
+            char detail[64];
+            snprintf(detail, sizeof detail, "screen sizes are 1 to 1024, not %d x %d", (int)o->n[0], (int)o->n[1]);
+            bad(s, line, "", detail);
             return false;
         }
         if (lw->count > 3 && (o->field = find(palette_names, palette_count, lw->w[3])) < 0) {
-            bad(s, line, "unknown palette ", lw->w[3]);
+            unknown_name(s, line, "palette", lw->w[3], palette_names, palette_count);
             return false;
         }
         if (lw->count > 4) {
-            if (!parse_number(lw->w[4], &o->n[2]) || o->n[2] < 0 || o->n[2] > 255) {
+            if (parse_number(lw->w[4], &o->n[2]) != number_ok || o->n[2] < 0 || o->n[2] > 255) {
                 bad(s, line, "the fill is an index 0 to 255, not ", lw->w[4]);
                 return false;
             }
@@ -175,18 +225,20 @@ static bool parse_line(script *s, const line_words *lw, const char *end, const o
         if (!word_count(s, lw, 2, 2, "FIELD VALUE", line))
             return false;
         if ((o->field = find(field_names, field_count, lw->w[1])) < 0) {
-            bad(s, line, "unknown field ", lw->w[1]);
+            unknown_name(s, line, "field", lw->w[1], field_names, field_count);
             return false;
         }
         return number_words(s, lw, 2, 1, o);
     }
     if (strcmp(name, "text") == 0) {
         o->kind = op_text;
-        size_t n = lw->count > 1 ? (size_t)(end - lw->rest) : 0;
+        size_t n = (size_t)(end - lw->rest);
         while (n > 0 && (lw->rest[n - 1] == ' ' || lw->rest[n - 1] == '\t' || lw->rest[n - 1] == '\r'))
             n--;
         if (n >= text_size) {
-            bad(s, line, "text is longer than 259 characters", "");
+            char detail[64];
+            snprintf(detail, sizeof detail, "text is at most %d characters, not %u", text_size - 1, (unsigned)n);
+            bad(s, line, "", detail);
             return false;
         }
         memcpy(o->text, lw->rest, n);
@@ -203,7 +255,7 @@ static bool parse_line(script *s, const line_words *lw, const char *end, const o
             return false;
         strcpy(o->text, lw->w[1]);
         o->n[0] = 8;
-        if (lw->count > 2 && (!parse_number(lw->w[2], &o->n[0]) || o->n[0] < 1 || o->n[0] > 32)) {
+        if (lw->count > 2 && (parse_number(lw->w[2], &o->n[0]) != number_ok || o->n[0] < 1 || o->n[0] > 32)) {
             bad(s, line, "the scale is 1 to 32, not ", lw->w[2]);
             return false;
         }
@@ -217,7 +269,7 @@ static bool parse_line(script *s, const line_words *lw, const char *end, const o
         return true;
     }
     if ((o->command = find_command(name)) < 0) {
-        bad(s, line, "unknown command ", name);
+        unknown_command(s, line, name);
         return false;
     }
     o->kind = op_call;
@@ -233,11 +285,15 @@ static bool parse_line(script *s, const line_words *lw, const char *end, const o
             out->kind = word_palette;
         else if (strcmp(w, "@buffer") == 0)
             out->kind = word_buffer;
-        else if (parse_number(w, &out->value))
+        else if (parse_number(w, &out->value) == number_ok)
             out->kind = word_number;
         else {
-            char detail[96];
-            snprintf(detail, sizeof detail, "word %d '%s' is neither a number nor @screen, @palette, @buffer", i + 1, w);
+            char detail[160];
+            int32_t v;
+            if (parse_number(w, &v) == number_out_of_range)
+                snprintf(detail, sizeof detail, "word %d '%s' %s", i + 1, w, number_problem(w));
+            else
+                snprintf(detail, sizeof detail, "word %d '%s' is neither a number nor @screen, @palette, @buffer", i + 1, w);
             bad(s, line, "", detail);
             return false;
         }
@@ -263,9 +319,16 @@ void parse_script(script *s, const char *text)
         const char *hash = (const char *)memchr(p, '#', end - p);
         line_words lw;
         split(p, hash ? hash : end, &lw);
-        if (lw.too_long)
-            bad(s, line, "too many words, or a word too long", "");
-        else if (lw.count > 0) {
+        if (lw.long_word >= 0) {
+            char detail[96];
+            if (lw.long_word == 0)
+                snprintf(detail, sizeof detail, "the name '%s...' is longer than %d characters", lw.long_start,
+                         word_size - 1);
+            else
+                snprintf(detail, sizeof detail, "word %d '%s...' is longer than %d characters", lw.long_word,
+                         lw.long_start, word_size - 1);
+            bad(s, line, "", detail);
+        } else if (lw.count > 0) {
             if (s->op_count == max_lines) {
                 bad(s, line, "more than 4096 instructions", "");
                 break;

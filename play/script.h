@@ -57,8 +57,9 @@ extern const int field_count;
 void parse_script(script *s, const char *text);
 
 /* parse_number: decimal or 0x hex with an optional minus, -2^31 ... 2^32 - 1
- * (values above 2^31 - 1 wrap to 32 bits, as a word does). False when the
- * word is not such a number. */
-bool parse_number(const char *word, int32_t *out);
+ * (values above 2^31 - 1 wrap to 32 bits, as a word does). *out is set
+ * only for number_ok. */
+enum number_form { number_ok, number_bad, number_out_of_range };
+number_form parse_number(const char *word, int32_t *out);
 
 #endif
