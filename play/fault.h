@@ -2,12 +2,15 @@
 #ifndef QV_PLAY_FAULT_H
 #define QV_PLAY_FAULT_H
 
-enum { exit_fault = 5 };
+/* Not 5: a program ended by an access violation (0xC0000005) shows as 5
+ * where only the low byte of its status is seen, as from a Unix shell
+ * under Wine. */
+enum { exit_fault = 6 };
 
 /* fault_guard: from now on, an exception that nothing handles while a
  * call runs is reported on stderr as
  *   line N: NAME faulted at ADDRESS (MODULE+OFFSET): WHAT
- * and ends the program at once with exit status 5. Set it after the DLL
+ * and ends the program at once with exit status 6. Set it after the DLL
  * is loaded, so that nothing the DLL does at load time replaces it. */
 void fault_guard();
 

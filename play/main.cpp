@@ -3,7 +3,7 @@
  * Checks the whole script first and calls nothing when a line is bad.
  * Exit status: 0 done, 1 usage or a file that cannot be read, 2 a bad
  * script, 3 an instruction that could not be carried out, 4 a library that
- * cannot be loaded, 5 a call that faulted. The library defaults to
+ * cannot be loaded, 6 a call that faulted. The library defaults to
  * qv_pix8.dll beside the program, pictures to the current folder. */
 #include <windows.h>
 
@@ -24,13 +24,14 @@ static const char help[] =
     "Runs a script of calls against qv_pix8.dll (beside this program unless\n"
     "--dll names another); pictures go to DIR (default: the current folder).\n"
     "One line each, '#' starts a comment:\n"
-    "  screen W H [grey|xterm [FILL]]   a new screen, every pixel FILL\n"
+    "  screen W H [grey|xterm [FILL]]   a new screen, W and H 1 to 1024,\n"
+    "                                   every pixel FILL (0 to 255)\n"
     "  pos X Y                          the current drawing position\n"
     "  set FIELD VALUE                  pal_mode window_id redraw view_x view_y fore_color\n"
-    "  text STRING                      the rest of the line into @buffer\n"
+    "  text STRING                      the rest of the line into @buffer (259 at most)\n"
     "  NAME W1 W2 W3 W4                 a command; prints its result\n"
     "  dump | bytes                     the pixels, top row first | in memory order\n"
-    "  png FILE [SCALE]                 the screen magnified (default 8)\n"
+    "  png FILE [SCALE]                 the screen magnified (1 to 32, default 8)\n"
     "A word is decimal, 0x hex, negative (-2147483648 to 0xFFFFFFFF), or\n"
     "@screen (the screen's record), @palette (768 bytes), @buffer (260 bytes).\n"
     "The script is UTF-8 (a byte-order mark is skipped) or UTF-16 with its\n"
@@ -39,7 +40,7 @@ static const char help[] =
     "reported as 'line N: NAME faulted at ADDRESS' and ends the run.\n"
     "Exit status: 0 done, 1 usage or a script that cannot be read, 2 a bad\n"
     "script, 3 an instruction that could not be carried out, 4 a DLL that\n"
-    "cannot be loaded, 5 a call that faulted.\n"
+    "cannot be loaded, 6 a call that faulted.\n"
     "The commands:";
 
 static const char usage_line[] = "usage: qv_play [--dll PATH] [--out DIR] SCRIPT\n";

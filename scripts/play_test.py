@@ -169,8 +169,13 @@ NON_ASCII_MESSAGES = [
     "line 2: unknown palette \ufffd \\(the palettes are grey, xterm\\)",
 ]
 HEX = "0x[0-9a-f]{8}"
-# (arguments, exit status, the lines of stderr as patterns, stdout)
+PSET_LINE = "line 2: qv_pset8 @screen 0 0 1 = 0\n"
+# The help ends with the 28 commands, five a line.
+HELP = r"usage: qv_play .*\nThe commands:(\n  (qv_\w+ ){4}qv_\w+){5}\n  (qv_\w+ ){2}qv_\w+\n"
+# (arguments, exit status, the lines of stderr as patterns, stdout as a
+# pattern)
 EXITS = [
+    (["--help"], 0, [], HELP),
     ([], 1, [USAGE], ""),
     (["ok.qvs", "ok.qvs"], 1, ["one script at a time: ok.qvs, then ok.qvs", USAGE], ""),
     (["--dl", "x.dll", "ok.qvs"], 1, [re.escape("unknown option --dl (the options are --dll PATH, --out DIR, --help)"),
@@ -186,9 +191,9 @@ EXITS = [
     (["le.qvs"], 2, NON_ASCII_MESSAGES + ["le.qvs: 2 bad lines, nothing run"], ""),
     (["be.qvs"], 2, NON_ASCII_MESSAGES + ["be.qvs: 2 bad lines, nothing run"], ""),
     (["--dll", "missing.dll", "ok.qvs"], 4, ["cannot load missing.dll"], ""),
-    (["ok.qvs"], 3, [re.escape("line 3: cannot write ./no/such/folder.png")], "line 2: qv_pset8 @screen 0 0 1 = 0\n"),
-    (["fault.qvs"], 5, [f"line 3: qv_pset8 faulted at {HEX} \\(qv_pix8\\.dll\\+0x[0-9a-f]+\\): "
-                        f"access violation reading 0x7fff00[0-9a-f]{{2}}"], "line 2: qv_pset8 @screen 0 0 1 = 0\n"),
+    (["ok.qvs"], 3, [re.escape("line 3: cannot write ./no/such/folder.png")], re.escape(PSET_LINE)),
+    (["fault.qvs"], 6, [f"line 3: qv_pset8 faulted at {HEX} \\(qv_pix8\\.dll\\+0x[0-9a-f]+\\): "
+                        f"access violation reading 0x7fff00[0-9a-f]{{2}}"], re.escape(PSET_LINE)),
 ]
 
 
@@ -203,7 +208,7 @@ def exits(exe):
             err = p.stderr.decode("utf-8", "replace").replace("\r", "").splitlines()
             out = p.stdout.decode("utf-8", "replace").replace("\r", "")
             matched = len(err) == len(patterns) and all(re.fullmatch(m, e) for m, e in zip(patterns, err))
-            if p.returncode != status or not matched or out != output:
+            if p.returncode != status or not matched or not re.fullmatch(output, out, re.DOTALL):
                 print(f"{args}: exit {p.returncode}, stderr {err}, stdout '{out}'; expected exit {status}, {patterns}")
                 failed += 1
     return 1 if failed else 0
