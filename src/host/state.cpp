@@ -13,9 +13,6 @@ int32_t drop_capacity = drop_base_size;
 int32_t *drop_offsets;
 uint8_t *drop_values;
 
-int32_t fill_qx[fill_ring_size], fill_qy[fill_ring_size];
-int32_t fill_head, fill_tail, fill_target;
-
 slot_rec slot_table[slot_count];
 int32_t pal_carry, trans_on;
 uint8_t trans_index;

@@ -38,11 +38,6 @@ extern int32_t drop_capacity;
 extern int32_t *drop_offsets;
 extern uint8_t *drop_values;
 
-/* Flood fill: a ring of seeds, each the left end of a run */
-enum { fill_ring_size = 512 };
-extern int32_t fill_qx[fill_ring_size], fill_qy[fill_ring_size];
-extern int32_t fill_head, fill_tail, fill_target;
-
 /* Image slots */
 struct slot_rec {
     int16_t w, h;

@@ -19,8 +19,6 @@ struct image_values {
     int16_t btn_w, btn_h, btn_cur;
     btn_rec btn_table[btn_count];
     int32_t blend_pct, drop_count, drop_capacity;
-    int32_t fill_qx[fill_ring_size], fill_qy[fill_ring_size];
-    int32_t fill_head, fill_tail, fill_target;
     slot_rec slot_table[slot_count];
     int32_t pal_carry, trans_on;
     uint8_t trans_index;
@@ -37,11 +35,6 @@ image_values copy_image_values()
     v.blend_pct = blend_pct;
     v.drop_count = drop_count;
     v.drop_capacity = drop_capacity;
-    memcpy(v.fill_qx, fill_qx, sizeof fill_qx);
-    memcpy(v.fill_qy, fill_qy, sizeof fill_qy);
-    v.fill_head = fill_head;
-    v.fill_tail = fill_tail;
-    v.fill_target = fill_target;
     memcpy(v.slot_table, slot_table, sizeof slot_table);
     v.pal_carry = pal_carry;
     v.trans_on = trans_on;
@@ -73,11 +66,6 @@ bool reset_module_state()
     blend_pct = image.blend_pct;
     drop_count = image.drop_count;
     drop_capacity = image.drop_capacity;
-    memcpy(fill_qx, image.fill_qx, sizeof fill_qx);
-    memcpy(fill_qy, image.fill_qy, sizeof fill_qy);
-    fill_head = image.fill_head;
-    fill_tail = image.fill_tail;
-    fill_target = image.fill_target;
     memcpy(slot_table, image.slot_table, sizeof slot_table);
     pal_carry = image.pal_carry;
     trans_on = image.trans_on;
