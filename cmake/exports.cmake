@@ -22,10 +22,10 @@ foreach(line IN LISTS qv_export_lines)
   list(APPEND QV_EXPORT_NAMES ${name})
 endforeach()
 string(APPEND qv_hdr "};\n")
-# The test build of the DLL exports the same commands and one control of its
-# failing allocator (tests/win/faulty/).
+# The test build of the DLL exports the same commands and the controls of
+# its failing allocator (tests/win/faulty/).
 string(REPLACE "LIBRARY qv_pix8\n" "LIBRARY qv_pix8_faulty\n" qv_faulty_def "${qv_def}")
-string(APPEND qv_faulty_def "  qv_fault_countdown\n")
+string(APPEND qv_faulty_def "  qv_fault_countdown\n  qv_fault_persist\n  qv_fault_live_blocks\n")
 # qv_pix8.def links the DLL: each exported name bound to the stdcall symbol.
 # The dist form lists the DLL's exports as they are, for other linkers; the
 # package makes qv_pix8.lib from it with lld-link, which reads a decorated

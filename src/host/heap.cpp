@@ -15,14 +15,23 @@ static size_t block_bytes(void *p) { return malloc_usable_size(p); }
 #endif
 
 int heap_fail_countdown = -1;
+bool heap_fail_persists;
 int64_t heap_live_blocks, heap_live_bytes;
+
+/* Set once the countdown has run out while failures persist. */
+static bool heap_failing;
 
 static bool heap_should_fail(void)
 {
+    if (!heap_fail_persists)
+        heap_failing = false;
+    if (heap_failing)
+        return true;
     if (heap_fail_countdown < 0)
         return false;
     if (heap_fail_countdown-- > 0)
         return false;
+    heap_failing = heap_fail_persists;
     return true; /* countdown is now -1 again */
 }
 

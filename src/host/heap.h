@@ -16,8 +16,10 @@ void heap_free(void *p);
 
 #ifdef QV_FAULT_INJECTION
 /* Calls left to succeed before one allocation fails; -1 never fails.
- * After the failing call it returns to -1. */
+ * After the failing call it returns to -1, and with heap_fail_persists set
+ * every later allocation fails as well, until it is cleared. */
 extern int heap_fail_countdown;
+extern bool heap_fail_persists;
 
 /* The library's blocks now held, and their bytes as the C heap sizes them;
  * 64-bit, so that no length of run can wrap them. */

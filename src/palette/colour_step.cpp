@@ -53,12 +53,13 @@ int32_t cpset8(const screen_rec *s, int32_t x, int32_t y, int32_t target)
     }
     const int32_t nb = colour_clamp(n[0]), ng = colour_clamp(n[1]), nr = colour_clamp(n[2]);
 
-    const uint8_t saved = pal_lock[c];
-    pal_lock[c] = 1;
+    /* The pixel's own entry is left out as a locked one is, without
+     * writing the shared lock table: a search running at the same time on
+     * another thread sees the locks as they are. */
     int32_t best = colour_reach;
     uint8_t found = t;
     for (int i = 0; i < 256; i++) {
-        if (pal_lock[i])
+        if (i == c || pal_lock[i])
             continue;
         const uint8_t *e = s->pal_table + 4 * i;
         int32_t d1 = square3(e[2] - nr, e[1] - ng, e[0] - nb);
@@ -68,7 +69,6 @@ int32_t cpset8(const screen_rec *s, int32_t x, int32_t y, int32_t target)
             found = static_cast<uint8_t>(i);
         }
     }
-    pal_lock[c] = saved;
     *pixel = found;
     return 0;
 }

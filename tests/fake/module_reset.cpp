@@ -53,6 +53,7 @@ bool reset_module_state()
 {
 #ifdef QV_FAULT_INJECTION
     heap_fail_countdown = -1;
+    heap_fail_persists = false;
 #endif
     for (slot_rec &s : slot_table) {
         heap_free(s.pixels);

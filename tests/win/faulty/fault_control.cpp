@@ -32,3 +32,10 @@ extern "C" int qv_fault_countdown(int n)
     heap_fail_countdown = n;
     return was;
 }
+
+/* qv_fault_persist: nonzero makes every allocation after the failing one
+ * fail too (memory that stays exhausted), zero ends that. */
+extern "C" void qv_fault_persist(int on) { heap_fail_persists = on != 0; }
+
+/* qv_fault_live_blocks: the library's blocks held now. */
+extern "C" int qv_fault_live_blocks(void) { return (int)heap_live_blocks; }
