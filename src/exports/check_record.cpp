@@ -83,9 +83,26 @@ static bool side_ok(const check_call &c, const char *name, int32_t v)
     return false;
 }
 
+/* area_ok: not a record whose pixel count reaches 2^31, which the release
+ * DLL refuses too (low_word.h). */
+static bool area_ok(const check_call &c, const screen_rec *s)
+{
+    if (!too_many_pixels(s))
+        return true;
+    log_text t;
+    check_begin(t, c);
+    put_str(t, "a screen of ");
+    put_int(t, s->width);
+    put_str(t, " x ");
+    put_int(t, s->height);
+    put_str(t, " has 2^31 pixels or more, more than a 32-bit process holds");
+    log_line(t.text);
+    return false;
+}
+
 bool sides_ok(const check_call &c, const screen_rec *s)
 {
-    return side_ok(c, "width", s->width) && side_ok(c, "height", s->height);
+    return area_ok(c, s) && side_ok(c, "width", s->width) && side_ok(c, "height", s->height);
 }
 
 /* pixels_ok: the record's pixel bytes, width x height of them (the sides

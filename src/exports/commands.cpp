@@ -1,9 +1,9 @@
 /* commands.cpp: the exported wrappers. Each one turns its words into the
  * arguments of an internal routine; words a command does not use are never
  * read, so an ignored word may hold anything. A pointer word below 64 KiB,
- * or a record whose pixel or colour-table pointer is one, is refused here
- * with the command's own failure result, by one test per pointer before the
- * command starts (low_word.h). */
+ * or a record whose pixel or colour-table pointer is one or whose sides
+ * give 2^31 pixels or more, is refused here with the command's own failure
+ * result, by one test per pointer before the command starts (low_word.h). */
 #include "commands.h"
 
 #include "../draw/ellipse.h"
@@ -148,7 +148,7 @@ static bool grtn8_refused(qv_word rec, int32_t n, qv_word pal_out)
     const screen_rec *s = word_screen(rec);
     if (s->pal_mode == 0 || slot->encoded == 1)
         return false;
-    if (bits_missing(s))
+    if (bits_missing(s) || too_many_pixels(s))
         return true;
     return pal_carry == 1 && slot->has_pal == 1 &&
            (low_word(static_cast<uint32_t>(pal_out)) || low_pointer(s->pal_table));
