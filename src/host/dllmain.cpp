@@ -10,11 +10,14 @@
 #include "../exports/checked.h"
 #endif
 
-/* Only process attach does work, and in the checked DLL process detach,
- * which writes the profile. A start-up block that cannot be made refuses
- * the load: the host's LoadLibrary fails instead of a later command running
- * on a missing block. */
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
+/* Process attach builds the module state. A start-up block that cannot be
+ * made refuses the load: the host's LoadLibrary fails instead of a later
+ * command running on a missing block. Process detach with a null reserved
+ * word is a FreeLibrary by a host that goes on running: every block is
+ * given back. With a non-null one the process is ending, and nothing is
+ * freed, as Windows advises (other threads are gone, and the process's
+ * memory goes with it). The checked DLL writes its profile in both cases. */
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved)
 {
     if (reason == DLL_PROCESS_ATTACH) {
         if (!module_attach())
@@ -24,9 +27,12 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
 #endif
         return TRUE;
     }
+    if (reason == DLL_PROCESS_DETACH) {
 #ifdef QV_CHECKED
-    if (reason == DLL_PROCESS_DETACH)
         checked_detach();
 #endif
+        if (!reserved)
+            module_detach();
+    }
     return TRUE;
 }

@@ -52,3 +52,13 @@ void module_release(void)
     release(drop_values);
     release(pal_lock);
 }
+
+void module_detach(void)
+{
+    for (slot_rec &slot : slot_table) {
+        release(slot.pixels);
+        release(slot.pal);
+        slot = slot_rec{};
+    }
+    module_release();
+}

@@ -13,4 +13,9 @@ bool module_attach(void);
 /* module_release: frees the start-up blocks and forgets them. */
 void module_release(void);
 
+/* module_detach: gives back every block the module holds, the slots'
+ * buffers and the start-up blocks (the blur queue as grown), for a host
+ * that unloads the library and goes on running. */
+void module_detach(void);
+
 #endif

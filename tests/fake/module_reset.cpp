@@ -55,11 +55,7 @@ bool reset_module_state()
     heap_fail_countdown = -1;
     heap_fail_persists = false;
 #endif
-    for (slot_rec &s : slot_table) {
-        heap_free(s.pixels);
-        heap_free(s.pal);
-    }
-    module_release();
+    module_detach();
     btn_w = image.btn_w;
     btn_h = image.btn_h;
     btn_cur = image.btn_cur;

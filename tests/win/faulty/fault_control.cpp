@@ -39,3 +39,19 @@ extern "C" void qv_fault_persist(int on) { heap_fail_persists = on != 0; }
 
 /* qv_fault_live_blocks: the library's blocks held now. */
 extern "C" int qv_fault_live_blocks(void) { return (int)heap_live_blocks; }
+
+/* At unload the library's blocks still held, as QV_PIX8_LIVE_AT_UNLOAD in
+ * the process environment, for the host to read once the DLL is gone. The
+ * runtime runs a DLL's static destructors at process detach after DllMain
+ * has returned, so this sees what the entry point left. */
+namespace {
+struct live_at_unload {
+    ~live_at_unload()
+    {
+        char text[32];
+        wsprintfA(text, "%d", (int)heap_live_blocks);
+        SetEnvironmentVariableA("QV_PIX8_LIVE_AT_UNLOAD", text);
+    }
+};
+live_at_unload reporter;
+}
