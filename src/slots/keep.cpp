@@ -1,6 +1,8 @@
 /* keep.cpp: copying a rectangle of a screen into a slot.
  * Plain form: plain_keep in tests/plain/slots_plain.cpp; compared in
  * slots_store_test.cpp and, on every processor path, slots_paths_test.cpp. */
+#include <string.h>
+
 #include "copy_bytes.h"
 #include "overlap.h"
 #include "slots.h"
@@ -18,12 +20,16 @@ static void keep_palette(uint8_t *rgb, const uint8_t *table)
     }
 }
 
-/* keep_pixels: the overlap of slot and screen, row by row; slot pixels off
- * the screen keep what they held. */
-static void keep_pixels(slot_rec *slot, const screen_rec *s)
+/* keep_pixels: the overlap of slot and screen, row by row. Slot pixels off
+ * the screen keep what they held when the buffer was reused; a buffer just
+ * resized holds whatever the heap left there (bytes another part of the
+ * process freed), so they are set to 0 first. */
+static void keep_pixels(slot_rec *slot, const screen_rec *s, bool resized)
 {
     const int32_t w = slot->w, h = slot->h, sw = s->width, sh = s->height;
     const slot_overlap o = overlap_of(w, h, s);
+    if (resized && (o.empty() || o.x1 - o.x0 != w || o.y1 - o.y0 != h))
+        memset(slot->pixels, 0, (size_t)w * (size_t)h);
     if (o.empty())
         return;
     const int32_t len = o.x1 - o.x0, rows = o.y1 - o.y0;
@@ -69,7 +75,8 @@ int32_t gkeep8(const screen_rec *s, int32_t n, int32_t w, int32_t h)
         if (!new_pal)
             return report(2);
     }
-    if (slot->w != w || slot->h != h || slot->encoded == 1) {
+    const bool resized = slot->w != w || slot->h != h || slot->encoded == 1;
+    if (resized) {
         void *p = heap_resize(slot->pixels, (size_t)w * (size_t)h);
         if (!p) {
             heap_free(new_pal);
@@ -80,7 +87,7 @@ int32_t gkeep8(const screen_rec *s, int32_t n, int32_t w, int32_t h)
         slot->h = static_cast<int16_t>(h);
         slot->encoded = 0;
     }
-    keep_pixels(slot, s);
+    keep_pixels(slot, s, resized);
     if (new_pal) {
         heap_free(slot->pal);
         slot->pal = new_pal;

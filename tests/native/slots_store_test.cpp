@@ -1,6 +1,7 @@
 /* slots_store_test.cpp: keeping a screen rectangle in a slot, drawing it
  * back, the modes, emptying slots, and slot numbers and sizes a slot cannot
  * take. */
+#include <stdlib.h>
 #include <string.h>
 
 #include <gtest/gtest.h>
@@ -153,6 +154,36 @@ TEST(SlotKeep, ResizesForANewSizeAndForACompressedSlot)
     test_screen t(8, 2, 0);
     EXPECT_EQ(return_at(t, 3, 0, 0), 0);
     EXPECT_EQ(std::vector<uint8_t>(t.pixels(), t.pixels() + 6), std::vector<uint8_t>(want.begin(), want.begin() + 6));
+}
+
+/* A keep into a buffer it had to make (a new slot, a new size, a
+ * compressed slot) gives the slot pixels off the screen 0, never what the
+ * heap held: a block of the same size full of a host's pattern is freed
+ * just before, where the heap would hand it out again. */
+TEST(SlotKeep, PixelsOffTheScreenAfterAResizeAreZero)
+{
+    test_screen s(16, 12, 7), back(40, 30, 0x55);
+    const int32_t w = 40, h = 30;
+    for (int kind = 0; kind < 3; kind++) {
+        SCOPED_TRACE(kind == 0 ? "new slot" : kind == 1 ? "new size" : "compressed slot");
+        if (kind == 1)
+            ASSERT_EQ(keep_at(s, 9, 0, 0, 4, 4), 0);
+        if (kind == 2) {
+            ASSERT_EQ(keep_at(s, 9, 0, 0, w, h), 0);
+            ASSERT_EQ(qv_gencode8(9, 0, 0, 0), 0);
+        }
+        uint8_t *pattern = static_cast<uint8_t *>(malloc(w * h));
+        memset(pattern, 0xA7, w * h);
+        free(pattern);
+        /* 5 x 5 of the slot's corner on the screen, the rest off it */
+        ASSERT_EQ(keep_at(s, 9, -35, -25, w, h), 0);
+        memset(back.pixels(), 0x55, back.size());
+        ASSERT_EQ(return_at(back, 9, 0, 0), 0);
+        for (int32_t y = 0; y < h; y++)
+            for (int32_t x = 0; x < w; x++)
+                ASSERT_EQ(back.at(x, y), x >= 35 && y >= 25 ? 7 : 0) << x << "," << y;
+        ASSERT_EQ(qv_gfree8(9, 9, 0, 0), 0);
+    }
 }
 
 /* Sides outside 1 ... 32767 are refused with 2, before any allocation, and
