@@ -179,9 +179,11 @@ TEST(SlotKeep, PixelsOffTheScreenAfterAResizeAreZero)
         ASSERT_EQ(keep_at(s, 9, -35, -25, w, h), 0);
         memset(back.pixels(), 0x55, back.size());
         ASSERT_EQ(return_at(back, 9, 0, 0), 0);
-        for (int32_t y = 0; y < h; y++)
-            for (int32_t x = 0; x < w; x++)
+        for (int32_t y = 0; y < h; y++) {
+            for (int32_t x = 0; x < w; x++) {
                 ASSERT_EQ(back.at(x, y), x >= 35 && y >= 25 ? 7 : 0) << x << "," << y;
+            }
+        }
         ASSERT_EQ(qv_gfree8(9, 9, 0, 0), 0);
     }
 }
