@@ -21,7 +21,7 @@ template <bool xor_mode>
 static void columns(const screen_rec *s, int64_t left, int64_t right, int64_t r0, int64_t r1, uint8_t c)
 {
     r0 = r0 < 0 ? 0 : r0;
-    r1 = r1 >= s->height ? s->height - 1 : r1;
+    r1 = r1 >= s->height ? (int64_t)s->height - 1 : r1;
     if (r0 > r1)
         return;
     const bool see_left = left >= 0 && left < s->width, see_right = right >= 0 && right < s->width;

@@ -12,7 +12,7 @@ static inline void row_span(const screen_rec *s, int64_t y, int64_t c0, int64_t 
     if (y < 0 || y >= s->height)
         return;
     c0 = c0 < 0 ? 0 : c0;
-    c1 = c1 >= s->width ? s->width - 1 : c1;
+    c1 = c1 >= s->width ? (int64_t)s->width - 1 : c1;
     if (c0 > c1)
         return;
     uint8_t *p = s->bits + pixel_offset(s->width, s->height, (int32_t)c0, (int32_t)y);

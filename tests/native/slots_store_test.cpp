@@ -166,8 +166,9 @@ TEST(SlotKeep, PixelsOffTheScreenAfterAResizeAreZero)
     const int32_t w = 40, h = 30;
     for (int kind = 0; kind < 3; kind++) {
         SCOPED_TRACE(kind == 0 ? "new slot" : kind == 1 ? "new size" : "compressed slot");
-        if (kind == 1)
+        if (kind == 1) {
             ASSERT_EQ(keep_at(s, 9, 0, 0, 4, 4), 0);
+        }
         if (kind == 2) {
             ASSERT_EQ(keep_at(s, 9, 0, 0, w, h), 0);
             ASSERT_EQ(qv_gencode8(9, 0, 0, 0), 0);

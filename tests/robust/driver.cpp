@@ -8,6 +8,7 @@
 
 #include "exports/checked.h"
 #include "exports/commands.h"
+#include "host/heap.h"
 #include "host/state.h"
 #include "module_reset.h"
 #include "plat_fake.h"
@@ -59,8 +60,10 @@ struct screen {
 
 struct world {
     screen s[screens];
+    screen_rec odd; /* a copy of a screen's record made wrong (odd_record) */
     guarded pal_out, path_out, text;
     byte_source *src;
+    bool empty_sides; /* odd records may have a side of 0 or below */
 };
 
 const int32_t boundaries[] = {0,     1,     -1,    2,      255,   256,       1023,          1024,
@@ -137,6 +140,34 @@ void stir_record(world &w, screen_rec &r)
 }
 
 int32_t address(const void *p) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(p)); }
+
+/* odd_record: now and then a screen word that names no record a host could
+ * have: a low word, or a copy of the screen's record over the same pixel
+ * bytes with a low `bits` or `pal_table`, or with sides whose pixel count
+ * wraps past 2^32 or reaches 2^31, or a side of 0 or below. Every such
+ * call must keep inside the screen's guard bytes. */
+int32_t odd_record(world &w, const screen_rec &r)
+{
+    static const int32_t sides[][2] = {{2, INT32_MAX}, {INT32_MAX, 2}, {65536, 65537}, {65536, 32768},
+                                       {INT32_MAX, INT32_MAX}, {46341, 46341}, {0, 5}, {5, 0}, {-3, 4}, {4, INT32_MIN}};
+    byte_source &s = *w.src;
+    w.odd = r;
+    const uint8_t how = s.u8() % 4;
+    const uint32_t low = s.u8() & 1 ? s.u8() : 0xFFFFu - s.u8();
+    if (how == 0)
+        return static_cast<int32_t>(low);
+    if (how == 1)
+        w.odd.bits = reinterpret_cast<uint8_t *>(static_cast<uintptr_t>(low));
+    else if (how == 2)
+        w.odd.pal_table = reinterpret_cast<uint8_t *>(static_cast<uintptr_t>(low));
+    else {
+        /* the first six wrap or reach 2^31 */
+        const int k = s.u8() % (w.empty_sides ? 10 : 6);
+        w.odd.width = sides[k][0];
+        w.odd.height = sides[k][1];
+    }
+    return address(&w.odd);
+}
 
 /* A string for the dialog settings: some short, some exactly at and past
  * the sizes of the dialog buffers, with "|" in it. */
@@ -309,6 +340,8 @@ bool result_listed(int c, int32_t r, const screen_rec *rec)
         return in({0, -1});
     if (!strcmp(n, "qv_circle8"))
         return in({0, -3});
+    if (!strcmp(n, "qv_fill8"))
+        return in({0, -2});
     if (!strcmp(n, "qv_gfree8") || !strcmp(n, "qv_gkeep8"))
         return in({0, -2, -3});
     if (!strcmp(n, "qv_grtn8"))
@@ -323,7 +356,7 @@ bool result_listed(int c, int32_t r, const screen_rec *rec)
 
 } // namespace
 
-drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer layer, bool record)
+drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer layer, bool record, bool empty_sides)
 {
     drive_report rep{0, "", {}, 14695981039346656037ull};
     if (!reset_module_state()) {
@@ -338,6 +371,7 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer
     byte_source src{data, size, 0};
     world w; /* freed on return, so a caller can weigh the library's heap alone */
     w.src = &src;
+    w.empty_sides = empty_sides;
     for (screen &sc : w.s)
         make_screen(w, sc);
     w.pal_out.make(768, 0x11);
@@ -367,19 +401,30 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer
         for (int32_t &x : words)
             x = word(w, sc.rec);
         const char *name = commands[c].name;
+        /* one call in sixteen gets a wrong record or a low buffer word */
+        const bool odd = src.u8() % 16 == 0;
         if (commands[c].on_screen)
-            words[0] = address(&sc.rec);
+            words[0] = odd ? odd_record(w, sc.rec) : address(&sc.rec);
         if (!strcmp(name, "qv_grtn8"))
-            words[3] = address(w.pal_out.data());
+            words[3] = odd && src.u8() & 1 ? src.u8() : address(w.pal_out.data());
         if (!strcmp(name, "qv_dialog")) {
-            words[3] = address(w.path_out.data());
+            words[3] = odd ? src.u8() : address(w.path_out.data());
             if (src.u8() & 1)
                 words[1] = src.u8() % 3;
         }
         if (!strcmp(name, "qv_dialog_setprm")) {
             words[0] = src.u8() % 4;
-            words[1] = address(make_text(w));
+            words[1] = odd ? src.u8() : address(make_text(w));
         }
+        /* one call in twelve runs short of memory: one allocation fails,
+         * or that one and every later one */
+#ifdef QV_FAULT_INJECTION
+        const uint8_t short_of_memory = src.u8();
+        if (short_of_memory % 12 == 0) {
+            heap_fail_countdown = short_of_memory / 12 % 4;
+            heap_fail_persists = short_of_memory & 0x80;
+        }
+#endif
         for (int i = 0; i < screens; i++) {
             before[i].assign(w.s[i].pixels.data(), w.s[i].pixels.data() + w.s[i].pixels.size());
             before[i].insert(before[i].end(), w.s[i].table.data(), w.s[i].table.data() + 1024);
@@ -393,6 +438,10 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer
         const command fn = layer == drive_checked ? commands[c].checked_fn : commands[c].fn;
         int32_t r = fn(words[0], words[1], words[2], words[3]);
         rep.calls++;
+#ifdef QV_FAULT_INJECTION
+        heap_fail_countdown = -1;
+        heap_fail_persists = false;
+#endif
         if (record) {
             rep.results.push_back(r);
             for (const screen &each : w.s)
