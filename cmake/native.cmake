@@ -22,7 +22,7 @@ endif()
 
 add_library(qv_pix8_native STATIC ${QV_PORTABLE_SOURCES})
 target_compile_options(qv_pix8_native PRIVATE ${QV_LIB_FLAGS})
-target_include_directories(qv_pix8_native PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_include_directories(qv_pix8_native PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
 if(QV_SANITIZE)
   target_compile_definitions(qv_pix8_native PUBLIC QV_FAULT_INJECTION)
 endif()

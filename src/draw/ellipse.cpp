@@ -21,7 +21,7 @@
 
 #include <emmintrin.h>
 
-#include "../host/result.h"
+#include "../base/result.h"
 #include "row_span.h"
 
 /* floor_sqrt: the largest r with r * r <= n. A first guess of the right
@@ -825,11 +825,11 @@ int32_t circle8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
     const int64_t top = y < s->pos_y ? y : s->pos_y, bottom = y < s->pos_y ? s->pos_y : y;
     const int64_t rx = (right - left) / 2, ry = (bottom - top) / 2;
     if (rx == 0)
-        return report(3);
+        return report(QV_CIRCLE8_REFUSED);
     const int64_t rxry = rx * ry; /* below 2^62 */
     int64_t rxrxry, rxryry; /* below 2^63, tested without a division */
     if (__builtin_mul_overflow(rxry, rx, &rxrxry) || __builtin_mul_overflow(rxry, ry, &rxryry))
-        return report(3);
+        return report(QV_CIRCLE8_REFUSED);
     /* the centre in plain locals: a record of 64-bit fields built here and
      * read back would be stored in halves and loaded whole, which stalls */
     const int64_t cx = left + rx, cy = top + ry;

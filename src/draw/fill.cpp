@@ -32,8 +32,13 @@
 
 #include <emmintrin.h>
 
-#include "../host/heap.h"
-#include "../host/state.h"
+#include "../base/heap.h"
+
+/* A ring of seeds, each the left end of a run, and the index being
+ * replaced: the working state of one fill, set afresh by each call. */
+enum { fill_ring_size = 512 };
+static int32_t fill_qx[fill_ring_size], fill_qy[fill_ring_size];
+static int32_t fill_tail, fill_target;
 
 /* The helpers of the inner loop are inlined into it: a narrow region makes
  * a call for nearly every pixel. */
@@ -418,7 +423,6 @@ int32_t fill8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
     fill_job job = {s, (uint8_t)colour, 0, nullptr, 0, 0, -2, false};
     if (job.fill == fill_target)
         return 0;
-    fill_head = 0;
     fill_tail = -1;
     push_span(&job, x, y);
     drain(&job);

@@ -13,7 +13,7 @@
 #include <emmintrin.h>
 #include <string.h>
 
-#include "../host/result.h"
+#include "../base/result.h"
 
 /* axis_span: the t >= 0 with 0 <= c0 + sign * t < limit, as [*lo, *hi]. */
 static void axis_span(int64_t c0, int sign, int64_t limit, int64_t *lo, int64_t *hi)

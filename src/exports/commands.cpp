@@ -3,7 +3,12 @@
  * read, so an ignored word may hold anything. A pointer word below 64 KiB,
  * or a record whose pixel or colour-table pointer is one, is refused here
  * with the command's own failure result, by one test per pointer before the
- * command starts (low_word.h). */
+ * command starts (low_word.h).
+ *
+ * Each wrapper is the body of its command, named by the command's stem; the
+ * exported commands themselves are made from the command table at the end,
+ * so that a row without a wrapper, or a wrapper without a row, does not
+ * compile. */
 #include "commands.h"
 
 #include "../draw/ellipse.h"
@@ -11,9 +16,9 @@
 #include "../draw/line.h"
 #include "../draw/pixel.h"
 #include "../draw/rect.h"
-#include "../host/low_word.h"
-#include "../host/result.h"
-#include "../host/screen.h"
+#include "../base/low_word.h"
+#include "../base/result.h"
+#include "../base/screen.h"
 #include "../palette/blur.h"
 #include "../palette/colour_step.h"
 #include "../palette/lock.h"
@@ -23,18 +28,23 @@
 #include "../window/dialog.h"
 #include "../window/window_style.h"
 
-QV_COMMAND(qv_btncfg) { return btncfg(w1, w2, w3, w4); }
+/* QV_WRAPPER(stem): the body of qv_<stem>, for a command with a row. */
+#define QV_WRAPPER(stem)                                                                                    \
+    static_assert(cmd_##stem < cmd_count, "qv_" #stem " has a row in the command table");              \
+    static inline int32_t wrap_##stem(qv_word w1, qv_word w2, qv_word w3, qv_word w4)
 
-QV_COMMAND(qv_btnchk)
+QV_WRAPPER(btncfg) { return btncfg(w1, w2, w3, w4); }
+
+QV_WRAPPER(btnchk)
 {
     (void)w1;
     (void)w4;
     return btnchk(w2, w3);
 }
 
-QV_COMMAND(qv_circle8) { return no_pixels(w1) ? report(3) : circle8(word_screen(w1), w2, w3, w4); }
+QV_WRAPPER(circle8) { return no_pixels(w1) ? report(QV_CIRCLE8_REFUSED) : circle8(word_screen(w1), w2, w3, w4); }
 
-QV_COMMAND(qv_clrdgr)
+QV_WRAPPER(clrdgr)
 {
     (void)w2;
     (void)w3;
@@ -42,14 +52,14 @@ QV_COMMAND(qv_clrdgr)
     return clrdgr(w1);
 }
 
-QV_COMMAND(qv_cpset8)
+QV_WRAPPER(cpset8)
 {
     if (no_pixels(w1) || no_colours(w1))
-        return report(1);
+        return report(QV_CPSET8_OFF_SCREEN);
     return cpset8(word_screen(w1), w2, w3, w4);
 }
 
-QV_COMMAND(qv_dialog)
+QV_WRAPPER(dialog)
 {
     (void)w1;
     (void)w3;
@@ -58,7 +68,7 @@ QV_COMMAND(qv_dialog)
     return dialog(w2, word_ptr<char>(w4));
 }
 
-QV_COMMAND(qv_dialog_setprm)
+QV_WRAPPER(dialog_setprm)
 {
     (void)w3;
     (void)w4;
@@ -67,7 +77,7 @@ QV_COMMAND(qv_dialog_setprm)
     return dialog_setprm(w1, word_ptr<const char>(w2));
 }
 
-QV_COMMAND(qv_drop8_updat)
+QV_WRAPPER(drop8_updat)
 {
     (void)w2;
     (void)w3;
@@ -77,9 +87,9 @@ QV_COMMAND(qv_drop8_updat)
     return drop8_updat(word_screen(w1));
 }
 
-QV_COMMAND(qv_fill8) { return no_pixels(w1) ? 0 : fill8(word_screen(w1), w2, w3, w4); }
+QV_WRAPPER(fill8) { return no_pixels(w1) ? 0 : fill8(word_screen(w1), w2, w3, w4); }
 
-QV_COMMAND(qv_gdecode8)
+QV_WRAPPER(gdecode8)
 {
     (void)w2;
     (void)w3;
@@ -87,7 +97,7 @@ QV_COMMAND(qv_gdecode8)
     return gdecode8(w1);
 }
 
-QV_COMMAND(qv_gencode8)
+QV_WRAPPER(gencode8)
 {
     (void)w2;
     (void)w3;
@@ -95,7 +105,7 @@ QV_COMMAND(qv_gencode8)
     return gencode8(w1);
 }
 
-QV_COMMAND(qv_getpallock)
+QV_WRAPPER(getpallock)
 {
     (void)w2;
     (void)w3;
@@ -103,33 +113,33 @@ QV_COMMAND(qv_getpallock)
     return getpallock(w1);
 }
 
-QV_COMMAND(qv_gfree8)
+QV_WRAPPER(gfree8)
 {
     (void)w3;
     (void)w4;
     return gfree8(w1, w2);
 }
 
-QV_COMMAND(qv_gkeep8)
+QV_WRAPPER(gkeep8)
 {
-    if (no_pixels(w1) || (pal_carry == 1 && no_colours(w1)))
-        return report(3);
+    if (no_pixels(w1) || (slot_state.pal_carry == 1 && no_colours(w1)))
+        return report(QV_GKEEP8_NOT_PALETTE);
     return gkeep8(word_screen(w1), w2, w3, w4);
 }
 
-QV_COMMAND(qv_gmode8)
+QV_WRAPPER(gmode8)
 {
     (void)w3;
     (void)w4;
     return gmode8(w1, w2);
 }
 
-QV_COMMAND(qv_grot8)
+QV_WRAPPER(grot8)
 {
     (void)w3;
     (void)w4;
     if (no_pixels(w1))
-        return report(3);
+        return report(QV_GROT8_BAD_ANGLE);
     return grot8(word_screen(w1), w2);
 }
 
@@ -150,19 +160,19 @@ static bool grtn8_refused(qv_word rec, int32_t n, qv_word pal_out)
         return false;
     if (bits_missing(s))
         return true;
-    return pal_carry == 1 && slot->has_pal == 1 &&
+    return slot_state.pal_carry == 1 && slot->has_pal == 1 &&
            (low_word(static_cast<uint32_t>(pal_out)) || low_pointer(s->pal_table));
 }
 
-QV_COMMAND(qv_grtn8)
+QV_WRAPPER(grtn8)
 {
     (void)w3;
     if (grtn8_refused(w1, w2, w4))
-        return report(3);
+        return report(QV_GRTN8_NOT_PALETTE);
     return grtn8(word_screen(w1), w2, w4);
 }
 
-QV_COMMAND(qv_invbtn)
+QV_WRAPPER(invbtn)
 {
     (void)w4;
     if (low_word(w1))
@@ -170,46 +180,46 @@ QV_COMMAND(qv_invbtn)
     return invbtn(word_screen(w1), w2, w3);
 }
 
-QV_COMMAND(qv_line8) { return no_pixels(w1) ? 0 : line8(word_screen(w1), w2, w3, w4); }
+QV_WRAPPER(line8) { return no_pixels(w1) ? 0 : line8(word_screen(w1), w2, w3, w4); }
 
-QV_COMMAND(qv_pallock)
+QV_WRAPPER(pallock)
 {
     (void)w3;
     (void)w4;
     return pallock(w1, w2);
 }
 
-QV_COMMAND(qv_pdrop8)
+QV_WRAPPER(pdrop8)
 {
     if (no_pixels(w1) || no_colours(w1))
-        return report(1);
+        return report(QV_PDROP8_REFUSED);
     return pdrop8(word_screen(w1), w2, w3, w4);
 }
 
-QV_COMMAND(qv_pget8)
+QV_WRAPPER(pget8)
 {
     (void)w4;
     if (no_pixels(w1))
-        return report(512);
+        return report(QV_PGET8_OFF_SCREEN);
     return pget8(word_screen(w1), w2, w3);
 }
 
-QV_COMMAND(qv_pset8) { return no_pixels(w1) ? report(1) : pset8(word_screen(w1), w2, w3, w4); }
+QV_WRAPPER(pset8) { return no_pixels(w1) ? report(QV_PSET8_OFF_SCREEN) : pset8(word_screen(w1), w2, w3, w4); }
 
-QV_COMMAND(qv_rotset8)
+QV_WRAPPER(rotset8)
 {
     (void)w4;
     return rotset8(w1, w2, w3);
 }
 
-QV_COMMAND(qv_seek_resid)
+QV_WRAPPER(seek_resid)
 {
     if (no_colours(w1))
         return 0;
     return seek_resid(word_screen(w1), w2, w3, w4);
 }
 
-QV_COMMAND(qv_show_win)
+QV_WRAPPER(show_win)
 {
     (void)w3;
     (void)w4;
@@ -218,9 +228,9 @@ QV_COMMAND(qv_show_win)
     return show_win(word_screen(w1), w2);
 }
 
-QV_COMMAND(qv_soquare8) { return no_pixels(w1) ? 0 : soquare8(word_screen(w1), w2, w3, w4); }
+QV_WRAPPER(soquare8) { return no_pixels(w1) ? 0 : soquare8(word_screen(w1), w2, w3, w4); }
 
-QV_COMMAND(qv_tscreen)
+QV_WRAPPER(tscreen)
 {
     (void)w3;
     (void)w4;
@@ -228,3 +238,8 @@ QV_COMMAND(qv_tscreen)
         return 0;
     return tscreen(word_screen(w1), w2);
 }
+
+#define QV_COMMAND_ROW(ordinal, name, stem, group, p1, p2, p3, p4, refused) \
+    QV_COMMAND(name) { return wrap_##stem(w1, w2, w3, w4); }
+#include "qv_commands.inc"
+#undef QV_COMMAND_ROW

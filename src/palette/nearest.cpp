@@ -19,8 +19,8 @@
 
 #include <emmintrin.h>
 
-#include "../host/result.h"
-#include "../host/state.h"
+#include "lock.h"
+#include "../base/result.h"
 
 /* distances4: squared distances of the four entries at e from the query.
  * An entry is the dword red << 16 | green << 8 | blue with the fourth byte
@@ -83,7 +83,7 @@ static inline __m128i keys8(const uint8_t *table, int i, unsigned locked, const 
 /* locks16: one bit per locked entry among entries i ... i + 15. */
 static inline unsigned locks16(int i)
 {
-    const __m128i locks = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pal_lock + i));
+    const __m128i locks = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pal_state.lock + i));
     return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(locks, _mm_setzero_si128())));
 }
 

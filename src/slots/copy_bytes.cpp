@@ -9,7 +9,7 @@
 
 #include <immintrin.h>
 
-#include "../host/cpu.h"
+#include "../base/cpu.h"
 
 /* copy_short: n < 16 bytes, as two overlapping words of the widest size
  * that fits. */

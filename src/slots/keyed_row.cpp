@@ -9,7 +9,7 @@
 
 #include <immintrin.h>
 
-#include "../host/cpu.h"
+#include "../base/cpu.h"
 
 static inline void blend16(uint8_t *dst, const uint8_t *src, __m128i k)
 {

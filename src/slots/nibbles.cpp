@@ -19,7 +19,7 @@
 #include "nibbles_ssse3.h"
 #include "slots.h"
 
-#include "../host/cpu.h"
+#include "../base/cpu.h"
 
 static inline uint32_t load_be32(const uint8_t *p)
 {

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "../host/screen.h"
+#include "../base/screen.h"
 
 /* slot_overlap: the slot columns x0 ... x1 - 1 and rows y0 ... y1 - 1 of a
  * w x h slot, its top-left corner at (px, py) of the screen, that land on

@@ -15,7 +15,7 @@
 #include "slots.h"
 #include "turn_rect.h"
 
-#include "../host/result.h"
+#include "../base/result.h"
 
 /* div_floor: a / d rounded down, for d > 0; 32-bit division
  * whenever a fits, which is nearly always. */
@@ -230,18 +230,18 @@ static void sample(sample_run r, const uint8_t *top, int32_t w, uint8_t key)
 int32_t grot8(screen_rec *s, int32_t a)
 {
     if (a < 0 || a > 1023)
-        return report(3);
-    const slot_rec *slot = slot_at(rot_slot);
+        return report(QV_GROT8_BAD_ANGLE);
+    const slot_rec *slot = slot_at(rot_state.slot);
     if (!slot)
         return 0;
     if (slot->kept == 1 && slot->encoded == 1)
-        return report(4);
+        return report(QV_GROT8_COMPRESSED);
     const int32_t w = slot->w, h = slot->h, sw = s->width, sh = s->height;
     if (w <= 0 || h <= 0)
         return 0;
     const int32_t b = 1024 - a;
-    const int64_t ca = cos_table[a], sa = sin_table[a], cb = cos_table[b], sb = sin_table[b];
-    const int64_t cx = rot_cx, cy = rot_cy, px = s->pos_x, py = s->pos_y, r = rot_radius;
+    const int64_t ca = rot_state.cos_table[a], sa = rot_state.sin_table[a], cb = rot_state.cos_table[b], sb = rot_state.sin_table[b];
+    const int64_t cx = rot_state.cx, cy = rot_state.cy, px = s->pos_x, py = s->pos_y, r = rot_state.radius;
     const int64_t dx = w / 2 - cx, dy = h / 2 - cy;
     const int64_t ox = (dx * ca - dy * sa) >> 10, oy = (dx * sa + dy * ca) >> 10;
     int64_t x0 = px + ox - r, x1 = px + ox + r, y0 = py + oy - r, y1 = py + oy + r;
@@ -264,7 +264,7 @@ int32_t grot8(screen_rec *s, int32_t a)
     const bool straight = (cb & 1023) == 0 && (sb & 1023) == 0;
     const int32_t col_step = (int32_t)(cb >> 10) - w * (int32_t)(sb >> 10);
     const int32_t row_step = (int32_t)(-sb >> 10) - w * (int32_t)(cb >> 10);
-    const bool keyed = trans_on == 1;
+    const bool keyed = slot_state.trans_on == 1;
     turn_rect rect = {nullptr, -sw, top, row_step, col_step, 0, 0};
     /* Each row's run of columns whose samples lie in the slot, found
      * without a division per row. */
@@ -292,18 +292,18 @@ int32_t grot8(screen_rec *s, int32_t a)
                 continue;
             }
             if (rect.rows > 0)
-                draw_turn_rect(rect, keyed, trans_index);
+                draw_turn_rect(rect, keyed, slot_state.trans_index);
             rect.dst = run.dst;
             rect.src = src;
             rect.rows = 1;
             rect.cols = run.count;
         } else if (keyed) {
-            sample<true>(run, top, w, trans_index);
+            sample<true>(run, top, w, slot_state.trans_index);
         } else {
             sample<false>(run, top, w, 0);
         }
     }
     if (rect.rows > 0)
-        draw_turn_rect(rect, keyed, trans_index);
+        draw_turn_rect(rect, keyed, slot_state.trans_index);
     return 0;
 }

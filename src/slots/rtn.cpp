@@ -6,7 +6,7 @@
 #include "overlap.h"
 #include "slots.h"
 
-#include "../host/result.h"
+#include "../base/result.h"
 
 /* draw_back: the overlap of slot and screen, row by row, leaving out the
  * transparent index while transparency is on. */
@@ -19,11 +19,11 @@ static void draw_back(const slot_rec *slot, const screen_rec *s)
     const int32_t len = o.x1 - o.x0, rows = o.y1 - o.y0;
     const uint8_t *src = slot->pixels + pixel_offset(w, h, o.x0, o.y1 - 1);
     uint8_t *dst = s->bits + pixel_offset(sw, sh, s->pos_x + o.x0, s->pos_y + o.y1 - 1);
-    if (trans_on == 1) {
+    if (slot_state.trans_on == 1) {
         if (len == w && w == sw)
-            copy_row_keyed(dst, src, len * rows, trans_index);
+            copy_row_keyed(dst, src, len * rows, slot_state.trans_index);
         else
-            copy_rows_keyed(dst, sw, src, w, len, rows, trans_index);
+            copy_rows_keyed(dst, sw, src, w, len, rows, slot_state.trans_index);
         return;
     }
     if (len == w && w == sw) { /* whole rows of both: one block */
@@ -43,13 +43,13 @@ int32_t grtn8(screen_rec *s, int32_t n, qv_word pal_out)
 {
     const slot_rec *slot = slot_at(n);
     if (!slot || slot->kept != 1)
-        return report(1);
+        return report(QV_GRTN8_EMPTY);
     if (s->pal_mode == 0)
-        return report(3);
+        return report(QV_GRTN8_NOT_PALETTE);
     if (slot->encoded == 1)
-        return report(4);
+        return report(QV_GRTN8_COMPRESSED);
     draw_back(slot, s);
-    if (pal_carry == 1 && slot->has_pal == 1) {
+    if (slot_state.pal_carry == 1 && slot->has_pal == 1) {
         uint8_t *out = word_ptr<uint8_t>(pal_out);
         memcpy(out, slot->pal, 768);
         apply_palette(s, 256, out);

@@ -2,7 +2,7 @@
 #ifndef QV_WINDOW_PRESENT_H
 #define QV_WINDOW_PRESENT_H
 
-#include "../host/screen.h"
+#include "../base/screen.h"
 
 void fill_present(screen_rec *s, int32_t left, int32_t top, int32_t right, int32_t bottom);
 void present_rect(const screen_rec *s, int32_t x, int32_t y, int32_t cols, int32_t rows);

@@ -5,7 +5,7 @@
 
 #include "draw_plain.h"
 #include "fixture.h"
-#include "host/heap.h"
+#include "base/heap.h"
 #include "maze.h"
 
 /* paint: one character per pixel, '0' + index. */

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "exports/commands.h"
-#include "host/screen.h"
+#include "base/screen.h"
 #include "qv_pix8.h"
 
 extern "C" int c_host_pixels(void);

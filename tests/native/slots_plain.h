@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "host/state.h"
+#include "slots/slots.h"
 
 /* plain_keep: slot pixels (w x h, bottom-up) <- the screen at its current
  * position, every pixel tested against the screen's bounds. */

@@ -3,8 +3,8 @@
  * A command takes four 32-bit words and returns one signed 32-bit result,
  * with the callee removing the 16 bytes of arguments (stdcall). The library
  * only makes sense in a 32-bit process, so a word can carry an address. */
-#ifndef QV_HOST_ABI_H
-#define QV_HOST_ABI_H
+#ifndef QV_BASE_ABI_H
+#define QV_BASE_ABI_H
 
 #include <stdint.h>
 

@@ -1,11 +1,11 @@
 /* check_trace.h: with QV_PIX8_TRACE set, a line for every call, and a
  * profile of the calls per command when the DLL is unloaded. */
-#ifndef QV_EXPORTS_CHECK_TRACE_H
-#define QV_EXPORTS_CHECK_TRACE_H
+#ifndef QV_CHECKED_CHECK_TRACE_H
+#define QV_CHECKED_CHECK_TRACE_H
 
 #include <stdint.h>
 
-#include "check_rules.h"
+#include "check_call.h"
 
 /* trace_call: logs the call and its result, and counts it; ticks is the
  * command's own time in performance-counter ticks (0 for a refused call). */

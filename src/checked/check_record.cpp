@@ -1,8 +1,8 @@
 /* check_record.cpp: the record, its fields and the blocks it points at. */
 #include "check_record.h"
 
-#include "../host/low_word.h"
-#include "../host/plat.h"
+#include "../base/low_word.h"
+#include "../plat/plat.h"
 
 enum { record_size = 164, colour_table_size = 1024 };
 

@@ -4,12 +4,12 @@
  * links the real Win32 side (plat_win32.cpp); the native test build links a
  * recording fake. Handles travel as 32-bit values and structures as the
  * byte layouts Win32 defines, so no code on this side needs <windows.h>. */
-#ifndef QV_HOST_PLAT_H
-#define QV_HOST_PLAT_H
+#ifndef QV_PLAT_PLAT_H
+#define QV_PLAT_PLAT_H
 
 #include <stdint.h>
 
-#include "screen.h"
+#include "../base/screen.h"
 
 struct plat_rect {
     int32_t left, top, right, bottom; /* RECT: right and bottom excluded */

@@ -1,6 +1,6 @@
 /* startup.h: building the module state when the library is loaded. */
-#ifndef QV_HOST_STARTUP_H
-#define QV_HOST_STARTUP_H
+#ifndef QV_DLL_STARTUP_H
+#define QV_DLL_STARTUP_H
 
 void init_dialog_buffers(void);
 void init_module_state(void);

@@ -1,8 +1,8 @@
 /* check_memory.cpp: walking the page runs of a range with VirtualQuery. */
 #include "check_memory.h"
 
-#include "../host/low_word.h"
-#include "../host/plat.h"
+#include "../base/low_word.h"
+#include "../plat/plat.h"
 
 enum {
     mem_commit = 0x1000,

@@ -2,7 +2,7 @@
 #include "check_trace.h"
 
 #include "check_log.h"
-#include "../host/plat.h"
+#include "../plat/plat.h"
 
 struct command_profile {
     uint64_t calls, refused, total, slowest; /* times in ticks */

@@ -5,8 +5,8 @@
  * fault inside the host. The export wrappers refuse such a word, and a
  * record whose pixel or colour-table pointer is such a word, before the
  * command reads or writes anything; no valid call is turned away. */
-#ifndef QV_HOST_LOW_WORD_H
-#define QV_HOST_LOW_WORD_H
+#ifndef QV_BASE_LOW_WORD_H
+#define QV_BASE_LOW_WORD_H
 
 #include <stdint.h>
 

@@ -9,10 +9,10 @@
 
 #include "check_memory.h"
 #include "check_record.h"
-#include "../host/result.h"
-#include "../host/screen.h"
-#include "../host/state.h"
+#include "../base/result.h"
+#include "../base/screen.h"
 #include "../slots/slots.h"
+#include "../window/dialog.h"
 
 enum { slot_palette_size = 768, path_size = 260 };
 
@@ -131,7 +131,7 @@ static bool rule_gkeep8(const check_call &c)
     const screen_rec *s = record_of(c, mem_read);
     if (!s || !pal_mode_ok(c, s) || !sides_ok(c, s) || !pixels_ok(c, s, mem_read))
         return false;
-    if (pal_carry == 1 && !colours_ok(c, s, mem_read))
+    if (slot_state.pal_carry == 1 && !colours_ok(c, s, mem_read))
         return false;
     slot_word(c, c.w[1]);
     keep_covers(c, s);
@@ -148,7 +148,7 @@ static bool rule_grtn8(const check_call &c)
     const slot_rec *slot = slot_at(c.w[1]);
     if (!slot || slot->kept != 1)
         return true;
-    const bool carried = pal_carry == 1 && slot->has_pal == 1;
+    const bool carried = slot_state.pal_carry == 1 && slot->has_pal == 1;
     const screen_rec *s = record_of(c, carried ? mem_write : mem_read);
     if (!s || !pal_mode_ok(c, s))
         return false;
@@ -175,7 +175,7 @@ static bool rule_grot8(const check_call &c)
         put_str(t, " is outside 0 ... 1023");
         check_suspect(t);
     }
-    const slot_rec *slot = slot_at(rot_slot);
+    const slot_rec *slot = slot_at(rot_state.slot);
     if (!rotation_set) {
         check_begin(t, c);
         put_str(t, "no rotation has been set up by qv_rotset8");
@@ -183,7 +183,7 @@ static bool rule_grot8(const check_call &c)
     } else if (!slot || slot->kept != 1) {
         check_begin(t, c);
         put_str(t, "the rotation's slot ");
-        put_int(t, rot_slot);
+        put_int(t, rot_state.slot);
         put_str(t, " holds no image");
         check_suspect(t);
     }
@@ -262,65 +262,52 @@ static bool rule_index(const check_call &c)
     return true;
 }
 
-struct command_rule {
-    const char *name;
-    uint8_t pointers; /* bit k: word k + 1 carries an address */
-    int32_t refused;  /* the value reported for a refused call */
-    bool (*check)(const check_call &c);
+/* The rule each command's words go through, named by the command's stem;
+ * the table below is made from the command table, so a command without a
+ * rule, or a rule for no command, does not compile. */
+#define QV_RULE(stem, rule)                                                                                         \
+    static_assert(cmd_##stem < cmd_count, "qv_" #stem " has a row in the command table");                       \
+    static constexpr bool (*rule_of_##stem)(const check_call &) = rule
+
+QV_RULE(btncfg, rule_none);
+QV_RULE(btnchk, rule_none);
+QV_RULE(circle8, rule_line);
+QV_RULE(clrdgr, rule_none);
+QV_RULE(cpset8, rule_cpset8);
+QV_RULE(dialog, rule_dialog);
+QV_RULE(dialog_setprm, rule_dialog_setprm);
+QV_RULE(drop8_updat, rule_drop8_updat);
+QV_RULE(fill8, rule_store);
+QV_RULE(gdecode8, rule_slot);
+QV_RULE(gencode8, rule_slot);
+QV_RULE(getpallock, rule_index);
+QV_RULE(gfree8, rule_none); /* a range beyond the table is the usual way to empty it all */
+QV_RULE(gkeep8, rule_gkeep8);
+QV_RULE(gmode8, rule_none);
+QV_RULE(grot8, rule_grot8);
+QV_RULE(grtn8, rule_grtn8);
+QV_RULE(invbtn, rule_invbtn);
+QV_RULE(line8, rule_line);
+QV_RULE(pallock, rule_index);
+QV_RULE(pdrop8, rule_pdrop8);
+QV_RULE(pget8, rule_pget8);
+QV_RULE(pset8, rule_store);
+QV_RULE(rotset8, rule_rotset8);
+QV_RULE(seek_resid, rule_seek_resid);
+QV_RULE(show_win, rule_show_win);
+QV_RULE(soquare8, rule_line);
+QV_RULE(tscreen, rule_tscreen);
+
+static bool (*const rules[cmd_count])(const check_call &c) = {
+#define QV_COMMAND_ROW(ordinal, name, stem, group, p1, p2, p3, p4, refused) rule_of_##stem,
+#include "qv_commands.inc"
+#undef QV_COMMAND_ROW
 };
-
-static const command_rule rules[cmd_count] = {
-    {"qv_btncfg", 0, 0, rule_none},
-    {"qv_btnchk", 0, 0, rule_none},
-    {"qv_circle8", 1, 3, rule_line},
-    {"qv_clrdgr", 0, 0, rule_none},
-    {"qv_cpset8", 1, 1, rule_cpset8},
-    {"qv_dialog", 8, 0, rule_dialog},
-    {"qv_dialog_setprm", 2, 0, rule_dialog_setprm},
-    {"qv_drop8_updat", 1, 0, rule_drop8_updat},
-    {"qv_fill8", 1, 0, rule_store},
-    {"qv_gdecode8", 0, 0, rule_slot},
-    {"qv_gencode8", 0, 0, rule_slot},
-    {"qv_getpallock", 0, 0, rule_index},
-    {"qv_gfree8", 0, 0, rule_none}, /* a range beyond the table is the usual way to empty it all */
-    {"qv_gkeep8", 1, 3, rule_gkeep8},
-    {"qv_gmode8", 0, 0, rule_none},
-    {"qv_grot8", 1, 3, rule_grot8},
-    {"qv_grtn8", 1 | 8, 3, rule_grtn8},
-    {"qv_invbtn", 1, 0, rule_invbtn},
-    {"qv_line8", 1, 0, rule_line},
-    {"qv_pallock", 0, 0, rule_index},
-    {"qv_pdrop8", 1, 1, rule_pdrop8},
-    {"qv_pget8", 1, 512, rule_pget8},
-    {"qv_pset8", 1, 1, rule_store},
-    {"qv_rotset8", 0, 0, rule_rotset8},
-    {"qv_seek_resid", 1, 0, rule_seek_resid},
-    {"qv_show_win", 1, 0, rule_show_win},
-    {"qv_soquare8", 1, 0, rule_line},
-    {"qv_tscreen", 1, 0, rule_tscreen},
-};
-
-const char *command_name(command_id cmd) { return rules[cmd].name; }
-
-void put_call(log_text &t, const check_call &c)
-{
-    put_str(t, rules[c.cmd].name);
-    put_str(t, "(");
-    for (int k = 0; k < 4; k++) {
-        if (k)
-            put_str(t, ", ");
-        if (rules[c.cmd].pointers & (1u << k))
-            put_hex(t, static_cast<uint32_t>(c.w[k]));
-        else
-            put_int(t, c.w[k]);
-    }
-    put_str(t, ")");
-}
 
 bool check_words(const check_call &c, int32_t *refusal)
 {
-    if (rules[c.cmd].check(c))
+    if (rules[c.cmd](c))
         return true;
-    *refusal = report(rules[c.cmd].refused);
+    *refusal = report(command_refusal(c.cmd));
     return false;
 }

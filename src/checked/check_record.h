@@ -1,14 +1,14 @@
 /* check_record.h: the tests of a screen record and of the memory a command
  * reaches through it, shared by the command rules. Each test that fails
  * writes its one line, naming the call, and answers false. */
-#ifndef QV_EXPORTS_CHECK_RECORD_H
-#define QV_EXPORTS_CHECK_RECORD_H
+#ifndef QV_CHECKED_CHECK_RECORD_H
+#define QV_CHECKED_CHECK_RECORD_H
 
 #include <stdint.h>
 
+#include "check_call.h"
 #include "check_memory.h"
-#include "check_rules.h"
-#include "../host/screen.h"
+#include "../base/screen.h"
 
 enum { side_max = 32767 };
 

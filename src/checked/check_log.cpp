@@ -1,7 +1,7 @@
 /* check_log.cpp: the checked DLL's output channels. */
 #include "check_log.h"
 
-#include "../host/plat.h"
+#include "../plat/plat.h"
 
 static plat_handle log_file;
 static bool tracing;

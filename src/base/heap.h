@@ -3,8 +3,8 @@
  * Every block of the library comes from malloc, calloc and realloc through
  * these routines, so that the tests can make one chosen allocation fail and
  * watch what a command does then, and can count the library's own blocks. */
-#ifndef QV_HOST_HEAP_H
-#define QV_HOST_HEAP_H
+#ifndef QV_BASE_HEAP_H
+#define QV_BASE_HEAP_H
 
 #include <stddef.h>
 #include <stdint.h>

@@ -1,8 +1,8 @@
 /* check_log.h: where the checked DLL's lines go: always the debugger's
  * channel, and a file as well when QV_PIX8_LOG names one. Both settings are
  * read once, when the DLL is loaded. */
-#ifndef QV_EXPORTS_CHECK_LOG_H
-#define QV_EXPORTS_CHECK_LOG_H
+#ifndef QV_CHECKED_CHECK_LOG_H
+#define QV_CHECKED_CHECK_LOG_H
 
 #include <stdint.h>
 

@@ -1,14 +1,8 @@
-/* cpu.cpp: processor detection and the dispatch point. */
+/* cpu_detect.cpp: what the processor and the operating system support. */
 #include "cpu.h"
 
 #include <cpuid.h>
 #include <stdint.h>
-
-#include "../slots/copy_bytes.h"
-#include "../slots/keyed_row.h"
-#include "../slots/slots.h"
-
-int cpu_active = cpu_sse2;
 
 /* The operating system must save the YMM state before AVX2 may be used:
  * OSXSAVE set, and XCR0 with both the SSE and the AVX bits. */
@@ -36,22 +30,6 @@ int cpu_detect(void)
         if (b & bit_AVX2)
             path = cpu_avx2;
     }
-    return path;
-}
-
-int cpu_select(int path)
-{
-    int best = cpu_detect();
-    if (path > best)
-        path = best;
-    if (path < cpu_sse2)
-        path = cpu_sse2;
-    cpu_active = path;
-    /* Each routine family with more than one form is pointed at its form
-     * here, one line a family. */
-    copy_bytes_select(path);
-    keyed_row_select(path);
-    nibbles_select(path);
     return path;
 }
 

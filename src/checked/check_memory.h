@@ -1,7 +1,7 @@
 /* check_memory.h: whether a range of the host's address space can be read
  * or written, asked of the platform page by page run. */
-#ifndef QV_EXPORTS_CHECK_MEMORY_H
-#define QV_EXPORTS_CHECK_MEMORY_H
+#ifndef QV_CHECKED_CHECK_MEMORY_H
+#define QV_CHECKED_CHECK_MEMORY_H
 
 #include <stdint.h>
 
