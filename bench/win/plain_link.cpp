@@ -10,7 +10,7 @@
 #include "slots/trig.h"
 
 int32_t *rot_state.sin_table, *rot_state.cos_table;
-slot_rec slot_state.table[slot_count]; /* read by a test helper this host never calls */
+slot_rec slot_state.slot_table[slot_count]; /* read by a test helper this host never calls */
 
 void *heap_alloc(size_t n) { return malloc(n); }
 

@@ -175,7 +175,7 @@ static bool rule_grot8(const check_call &c)
         put_str(t, " is outside 0 ... 1023");
         check_suspect(t);
     }
-    const slot_rec *slot = slot_at(rot_state.slot);
+    const slot_rec *slot = slot_at(rot_state.rot_slot);
     if (!rotation_set) {
         check_begin(t, c);
         put_str(t, "no rotation has been set up by qv_rotset8");
@@ -183,7 +183,7 @@ static bool rule_grot8(const check_call &c)
     } else if (!slot || slot->kept != 1) {
         check_begin(t, c);
         put_str(t, "the rotation's slot ");
-        put_int(t, rot_state.slot);
+        put_int(t, rot_state.rot_slot);
         put_str(t, " holds no image");
         check_suspect(t);
     }

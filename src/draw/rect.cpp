@@ -57,10 +57,11 @@ static void columns(const screen_rec *s, int64_t left, int64_t right, int64_t r0
     }
 }
 
-/* soquare8: the box outline; a box of zero width is one vertical line. A box
- * of zero height still takes the four sides: in XOR mode its inner pixels are
+/* box_outline: the outline of the box between the current position and
+ * (x, y); a box of zero width is one vertical line. A box of zero height
+ * still takes the four sides: in XOR mode its inner pixels are
  * drawn twice and only the two corners change. Returns 0. */
-int32_t soquare8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
+int32_t box_outline(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
 {
     const int32_t left = x < s->pos_x ? x : s->pos_x, right = x < s->pos_x ? s->pos_x : x;
     const int32_t top = y < s->pos_y ? y : s->pos_y, bottom = y < s->pos_y ? s->pos_y : y;

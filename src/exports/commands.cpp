@@ -169,7 +169,7 @@ QV_WRAPPER(grtn8)
     (void)w3;
     if (grtn8_refused(w1, w2, w4))
         return report(QV_GRTN8_NOT_PALETTE);
-    return grtn8(word_screen(w1), w2, w4);
+    return draw_slot(word_screen(w1), w2, w4);
 }
 
 QV_WRAPPER(invbtn)
@@ -216,7 +216,7 @@ QV_WRAPPER(seek_resid)
 {
     if (no_colours(w1))
         return 0;
-    return seek_resid(word_screen(w1), w2, w3, w4);
+    return nearest_search(word_screen(w1), w2, w3, w4);
 }
 
 QV_WRAPPER(show_win)
@@ -228,7 +228,7 @@ QV_WRAPPER(show_win)
     return show_win(word_screen(w1), w2);
 }
 
-QV_WRAPPER(soquare8) { return no_pixels(w1) ? 0 : soquare8(word_screen(w1), w2, w3, w4); }
+QV_WRAPPER(soquare8) { return no_pixels(w1) ? 0 : box_outline(word_screen(w1), w2, w3, w4); }
 
 QV_WRAPPER(tscreen)
 {

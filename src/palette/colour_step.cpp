@@ -52,12 +52,12 @@ int32_t cpset8(const screen_rec *s, int32_t x, int32_t y, int32_t target)
     }
     const int32_t nb = colour_clamp(n[0]), ng = colour_clamp(n[1]), nr = colour_clamp(n[2]);
 
-    const uint8_t saved = pal_state.lock[c];
-    pal_state.lock[c] = 1;
+    const uint8_t saved = pal_state.pal_lock[c];
+    pal_state.pal_lock[c] = 1;
     int32_t best = colour_reach;
     uint8_t found = t;
     for (int i = 0; i < 256; i++) {
-        if (pal_state.lock[i])
+        if (pal_state.pal_lock[i])
             continue;
         const uint8_t *e = s->pal_table + 4 * i;
         int32_t d1 = square3(e[2] - nr, e[1] - ng, e[0] - nb);
@@ -67,7 +67,7 @@ int32_t cpset8(const screen_rec *s, int32_t x, int32_t y, int32_t target)
             found = static_cast<uint8_t>(i);
         }
     }
-    pal_state.lock[c] = saved;
+    pal_state.pal_lock[c] = saved;
     *pixel = found;
     return 0;
 }

@@ -8,7 +8,7 @@
  * nonzero keeps an entry out of every search) and the colour step's
  * percentage. */
 struct pal_vars {
-    uint8_t *lock;
+    uint8_t *pal_lock;
     int32_t blend_pct;
 };
 extern pal_vars pal_state;

@@ -83,7 +83,7 @@ static inline __m128i keys8(const uint8_t *table, int i, unsigned locked, const 
 /* locks16: one bit per locked entry among entries i ... i + 15. */
 static inline unsigned locks16(int i)
 {
-    const __m128i locks = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pal_state.lock + i));
+    const __m128i locks = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pal_state.pal_lock + i));
     return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(locks, _mm_setzero_si128())));
 }
 
@@ -190,8 +190,8 @@ int32_t nearest_color(const uint8_t *table, int32_t r, int32_t g, int32_t b)
     return i + static_cast<int32_t>(__builtin_ctz(h) >> 1);
 }
 
-/* seek_resid: reports the index nearest_color finds for (r, g, b). */
-int32_t seek_resid(const screen_rec *s, int32_t r, int32_t g, int32_t b)
+/* nearest_search: reports the index nearest_color finds for (r, g, b). */
+int32_t nearest_search(const screen_rec *s, int32_t r, int32_t g, int32_t b)
 {
     return report(nearest_color(s->pal_table, r, g, b));
 }

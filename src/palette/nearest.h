@@ -21,9 +21,10 @@ static inline int32_t colour_clamp(int64_t c)
 
 /* nearest_color: the lowest index among the unlocked entries of a colour
  * table nearest to (r, g, b), taken only below colour_reach; 0 when no
- * entry is taken. Reads pal_state.lock, changes nothing. */
+ * entry is taken. Reads pal_state.pal_lock, changes nothing. */
 int32_t nearest_color(const uint8_t *table, int32_t r, int32_t g, int32_t b);
 
-int32_t seek_resid(const screen_rec *s, int32_t r, int32_t g, int32_t b);
+/* nearest_search: qv_seek_resid, the nearest entry reported. */
+int32_t nearest_search(const screen_rec *s, int32_t r, int32_t g, int32_t b);
 
 #endif

@@ -43,7 +43,7 @@ int32_t gfree8(int32_t first, int32_t last)
     int32_t lo = first < 0 ? 0 : first;
     int32_t hi = last >= slot_count ? slot_count - 1 : last;
     for (int32_t n = lo; n <= hi; n++)
-        if (!empty_slot(slot_state.table[n]))
+        if (!empty_slot(slot_state.slot_table[n]))
             return report(QV_GFREE8_NO_MEMORY);
     return 0;
 }

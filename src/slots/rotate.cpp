@@ -231,7 +231,7 @@ int32_t grot8(screen_rec *s, int32_t a)
 {
     if (a < 0 || a > 1023)
         return report(QV_GROT8_BAD_ANGLE);
-    const slot_rec *slot = slot_at(rot_state.slot);
+    const slot_rec *slot = slot_at(rot_state.rot_slot);
     if (!slot)
         return 0;
     if (slot->kept == 1 && slot->encoded == 1)
@@ -241,7 +241,7 @@ int32_t grot8(screen_rec *s, int32_t a)
         return 0;
     const int32_t b = 1024 - a;
     const int64_t ca = rot_state.cos_table[a], sa = rot_state.sin_table[a], cb = rot_state.cos_table[b], sb = rot_state.sin_table[b];
-    const int64_t cx = rot_state.cx, cy = rot_state.cy, px = s->pos_x, py = s->pos_y, r = rot_state.radius;
+    const int64_t cx = rot_state.rot_cx, cy = rot_state.rot_cy, px = s->pos_x, py = s->pos_y, r = rot_state.rot_radius;
     const int64_t dx = w / 2 - cx, dy = h / 2 - cy;
     const int64_t ox = (dx * ca - dy * sa) >> 10, oy = (dx * sa + dy * ca) >> 10;
     int64_t x0 = px + ox - r, x1 = px + ox + r, y0 = py + oy - r, y1 = py + oy + r;

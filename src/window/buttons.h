@@ -10,15 +10,15 @@ struct btn_rec {
     int8_t window_id;   /* that screen's window number, signed */
     int8_t enabled;     /* takes part in hit tests only when exactly 1 */
     int16_t x1, y1;     /* top-left corner */
-    int16_t x2, y2;     /* x1 + w, y1 + h at registration */
+    int16_t x2, y2;     /* x1 + btn_w, y1 + btn_h at registration */
 };
 enum { btn_count = 64 };
 
 /* The button table, the size the next registration takes and the entry it
  * fills. */
 struct btn_vars {
-    int16_t w, h, cur;
-    btn_rec table[btn_count];
+    int16_t btn_w, btn_h, btn_cur;
+    btn_rec btn_table[btn_count];
 };
 extern btn_vars btn_state;
 

@@ -8,7 +8,7 @@
  * made by start-up. */
 enum { dlg_dir_size = 260, dlg_title_size = 512, dlg_filter_size = 32768 };
 struct dlg_vars {
-    char *dir, *title, *filter;
+    char *dlg_dir, *dlg_title, *dlg_filter;
 };
 extern dlg_vars dlg_state;
 

@@ -30,7 +30,7 @@ bool reset_module_state()
 #ifdef QV_FAULT_INJECTION
     heap_fail_countdown = -1;
 #endif
-    for (slot_rec &s : slot_state.table) {
+    for (slot_rec &s : slot_state.slot_table) {
         heap_free(s.pixels);
         heap_free(s.pal);
     }

@@ -96,21 +96,21 @@ std::vector<uint8_t> module_bytes()
         const uint8_t *b = static_cast<const uint8_t *>(p);
         v.insert(v.end(), b, b + n);
     };
-    put(&btn_state.w, sizeof btn_state.w);
-    put(&btn_state.h, sizeof btn_state.h);
-    put(&btn_state.cur, sizeof btn_state.cur);
-    put(btn_state.table, sizeof btn_state.table);
-    put(dlg_state.dir, dlg_dir_size);
-    put(dlg_state.title, dlg_title_size);
-    put(dlg_state.filter, dlg_filter_size);
-    put(pal_state.lock, 256);
+    put(&btn_state.btn_w, sizeof btn_state.btn_w);
+    put(&btn_state.btn_h, sizeof btn_state.btn_h);
+    put(&btn_state.btn_cur, sizeof btn_state.btn_cur);
+    put(btn_state.btn_table, sizeof btn_state.btn_table);
+    put(dlg_state.dlg_dir, dlg_dir_size);
+    put(dlg_state.dlg_title, dlg_title_size);
+    put(dlg_state.dlg_filter, dlg_filter_size);
+    put(pal_state.pal_lock, 256);
     put(&pal_state.blend_pct, sizeof pal_state.blend_pct);
-    put(&drop_state.count, sizeof drop_state.count);
-    put(&drop_state.capacity, sizeof drop_state.capacity);
-    put(drop_state.offsets, sizeof(int32_t) * drop_state.count);
-    put(drop_state.values, drop_state.count);
-    put(slot_state.table, sizeof slot_state.table);
-    for (const slot_rec &s : slot_state.table) {
+    put(&drop_state.drop_count, sizeof drop_state.drop_count);
+    put(&drop_state.drop_capacity, sizeof drop_state.drop_capacity);
+    put(drop_state.drop_offsets, sizeof(int32_t) * drop_state.drop_count);
+    put(drop_state.drop_values, drop_state.drop_count);
+    put(slot_state.slot_table, sizeof slot_state.slot_table);
+    for (const slot_rec &s : slot_state.slot_table) {
         if (s.kept == 1 && s.encoded == 0)
             put(s.pixels, static_cast<size_t>(s.w) * s.h);
         if (s.has_pal == 1)
@@ -119,10 +119,10 @@ std::vector<uint8_t> module_bytes()
     put(&slot_state.pal_carry, sizeof slot_state.pal_carry);
     put(&slot_state.trans_on, sizeof slot_state.trans_on);
     put(&slot_state.trans_index, sizeof slot_state.trans_index);
-    put(&rot_state.slot, sizeof rot_state.slot);
-    put(&rot_state.cx, sizeof rot_state.cx);
-    put(&rot_state.cy, sizeof rot_state.cy);
-    put(&rot_state.radius, sizeof rot_state.radius);
+    put(&rot_state.rot_slot, sizeof rot_state.rot_slot);
+    put(&rot_state.rot_cx, sizeof rot_state.rot_cx);
+    put(&rot_state.rot_cy, sizeof rot_state.rot_cy);
+    put(&rot_state.rot_radius, sizeof rot_state.rot_radius);
     return v;
 }
 }
@@ -205,7 +205,7 @@ TEST(LowWords, AnEmptyScreenWithoutPixelBytesIsNotRefused)
         test_screen s(wh.first, wh.second);
         s.rec.bits = nullptr;
         EXPECT_EQ(qv_gkeep8(s.word(), 3, 4, 4), 0);
-        EXPECT_EQ(slot_state.table[3].kept, 1);
+        EXPECT_EQ(slot_state.slot_table[3].kept, 1);
         ASSERT_EQ(qv_rotset8(3, 2, 2, 0), 0);
         EXPECT_EQ(qv_grot8(s.word(), 100, 0, 0), 0);
         EXPECT_EQ(qv_grtn8(s.word(), 3, 0, 0), 0);
@@ -213,5 +213,5 @@ TEST(LowWords, AnEmptyScreenWithoutPixelBytesIsNotRefused)
     test_screen empty(0, 0);
     empty.rec.bits = nullptr;
     EXPECT_EQ(qv_drop8_updat(empty.word(), 0, 0, 0), 0);
-    EXPECT_EQ(drop_state.count, 0); /* the update ran and emptied the queue */
+    EXPECT_EQ(drop_state.drop_count, 0); /* the update ran and emptied the queue */
 }

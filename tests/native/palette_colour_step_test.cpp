@@ -77,7 +77,7 @@ TEST(ColourStep, OwnEntryLockIsPutBack)
         EXPECT_EQ(s.at(0, 0), 6) << "lock " << lock;
         EXPECT_EQ(qv_getpallock(4, 0, 0, 0), -static_cast<int8_t>(lock)) << "lock " << lock;
         for (int i = 0; i < 256; i++)
-            ASSERT_EQ(pal_state.lock[i], i == 4 ? static_cast<uint8_t>(lock) : 0) << i;
+            ASSERT_EQ(pal_state.pal_lock[i], i == 4 ? static_cast<uint8_t>(lock) : 0) << i;
     }
 }
 
@@ -118,7 +118,7 @@ TEST(ColourStep, MatchesThePlainStep)
         for (int round = 0; round < 3000; round++) {
             random_table(s.rec.pal_table, rng, 1 + rng() % 32);
             random_locks(locks, rng, static_cast<int>(rng() % 100));
-            memcpy(pal_state.lock, locks, 256);
+            memcpy(pal_state.pal_lock, locks, 256);
             const int c = rng() % 256, t = rng() % 256;
             const int32_t p = round % 10 == 0 ? static_cast<int32_t>(rng() % (1 << 21)) - (1 << 20)
                                               : static_cast<int32_t>(rng() % 601) - 300;
@@ -127,7 +127,7 @@ TEST(ColourStep, MatchesThePlainStep)
             ASSERT_EQ(qv_cpset8(s.word(), 0, 0, t), 0);
             ASSERT_EQ(s.at(0, 0), plain_colour_step(s.rec.pal_table, locks, c, t, p))
                 << "seed " << seed << " round " << round << " pixel " << c << " target " << t << " pct " << p;
-            ASSERT_EQ(memcmp(pal_state.lock, locks, 256), 0);
+            ASSERT_EQ(memcmp(pal_state.pal_lock, locks, 256), 0);
         }
     }
 }

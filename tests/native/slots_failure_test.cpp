@@ -27,7 +27,7 @@ struct slot_snapshot {
 slot_snapshot state_of(int k)
 {
     slot_snapshot st;
-    st.rec = slot_state.table[k];
+    st.rec = slot_state.slot_table[k];
     if (st.rec.kept == 1)
         st.pixels = st.rec.encoded == 1 ? form_of(k) : slot_bytes(k, static_cast<size_t>(st.rec.w) * st.rec.h);
     if (st.rec.has_pal == 1)
@@ -70,14 +70,14 @@ slot_view view_of(int k)
     test_screen t(16, 16, 0x5A);
     t.rec.pos_x = t.rec.pos_y = 8;
     qv_rotset8(k, 2, 1, 0);
-    v.radius = rot_state.radius;
+    v.radius = rot_state.rot_radius;
     v.turned_result[0] = qv_grot8(t.word(), 0, 0, 0);
     v.turned_result[1] = qv_grot8(t.word(), 300, 0, 0);
     v.turned = screen_bytes(t);
     v.encode_result = qv_gencode8(k, 0, 0, 0);
     v.decode_result = qv_gdecode8(k, 0, 0, 0);
-    if (slot_state.table[k].kept == 1 && slot_state.table[k].encoded == 0)
-        v.restored = slot_bytes(k, static_cast<size_t>(slot_state.table[k].w) * slot_state.table[k].h);
+    if (slot_state.slot_table[k].kept == 1 && slot_state.slot_table[k].encoded == 0)
+        v.restored = slot_bytes(k, static_cast<size_t>(slot_state.slot_table[k].w) * slot_state.slot_table[k].h);
     return v;
 }
 
@@ -158,8 +158,8 @@ int fail_each_allocation(const std::string &what, int k, const std::function<voi
         fresh_module();
         set_up();
         const slot_snapshot before = state_of(k);
-        std::vector<uint8_t> table(sizeof slot_state.table);
-        memcpy(table.data(), slot_state.table, sizeof slot_state.table);
+        std::vector<uint8_t> table(sizeof slot_state.slot_table);
+        memcpy(table.data(), slot_state.slot_table, sizeof slot_state.slot_table);
         const int64_t blocks = heap_live_blocks, bytes = heap_live_bytes;
         heap_fail_countdown = fail_at;
         const int32_t r = command();
@@ -172,7 +172,7 @@ int fail_each_allocation(const std::string &what, int k, const std::function<voi
         const std::string run = what + ", allocation " + std::to_string(fail_at) + " failing";
         EXPECT_EQ(r, fails_with) << run;
         EXPECT_TRUE(same_state(state_of(k), before)) << run;
-        EXPECT_EQ(memcmp(table.data(), slot_state.table, sizeof slot_state.table), 0) << run << ": the slot table changed";
+        EXPECT_EQ(memcmp(table.data(), slot_state.slot_table, sizeof slot_state.slot_table), 0) << run << ": the slot table changed";
         EXPECT_EQ(heap_live_blocks, blocks) << run << ": blocks left behind";
         EXPECT_EQ(heap_live_bytes, bytes) << run;
         EXPECT_EQ(view_difference(view_of(k), want), "") << run;
@@ -299,7 +299,7 @@ TEST(SlotFailure, AnEmptyingThatCannotHaveItsMemoryStopsAtAnIntactSlot)
             before.push_back(state_of(k));
         const int failing = 10 + fail_at / 2;
         for (int k = 10; k < failing; k++)
-            new_blocks += (slot_state.table[k].pixels == nullptr) + (slot_state.table[k].pal == nullptr);
+            new_blocks += (slot_state.slot_table[k].pixels == nullptr) + (slot_state.slot_table[k].pal == nullptr);
         const int64_t blocks = heap_live_blocks;
         heap_fail_countdown = fail_at;
         const int32_t r = qv_gfree8(10, 15, 0, 0);
@@ -310,7 +310,7 @@ TEST(SlotFailure, AnEmptyingThatCannotHaveItsMemoryStopsAtAnIntactSlot)
         for (int k = 10; k <= 15; k++) {
             const std::string run = "allocation " + std::to_string(fail_at) + " failing, slot " + std::to_string(k);
             if (k < failing) {
-                const slot_rec &s = slot_state.table[k];
+                const slot_rec &s = slot_state.slot_table[k];
                 EXPECT_TRUE(s.w == 0 && s.h == 0 && s.kept == 0 && s.has_pal == 0) << run;
 #if defined(__SANITIZE_ADDRESS__)
                 EXPECT_EQ(block_size(s.pixels), 64u) << run;

@@ -363,7 +363,7 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer
             before[i].assign(w.s[i].pixels.data(), w.s[i].pixels.data() + w.s[i].pixels.size());
             before[i].insert(before[i].end(), w.s[i].table.data(), w.s[i].table.data() + 1024);
         }
-        locks.assign(pal_state.lock, pal_state.lock + 256);
+        locks.assign(pal_state.pal_lock, pal_state.pal_lock + 256);
         if (fake.log.size() > 4096)
             fake.log.clear();
         if (fake.debug_out.size() > 4096)
@@ -402,7 +402,7 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer
             rep.failure = where + "guard bytes of a caller's buffer changed";
             return rep;
         }
-        if (!strcmp(name, "qv_cpset8") && memcmp(locks.data(), pal_state.lock, 256) != 0) {
+        if (!strcmp(name, "qv_cpset8") && memcmp(locks.data(), pal_state.pal_lock, 256) != 0) {
             rep.failure = where + "the lock table changed";
             return rep;
         }
@@ -415,16 +415,16 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer
             /* A slot is walked again when the call named it or anything
              * about it or its buffers changed; walking every compressed
              * form after every call would cost more than the calls. */
-            const slot_key k = key_of(slot_state.table[i]);
+            const slot_key k = key_of(slot_state.slot_table[i]);
             if (k == seen[i] && i != words[0] && i != words[1])
                 continue;
-            if (!slot_holds(slot_state.table[i], why, i)) {
+            if (!slot_holds(slot_state.slot_table[i], why, i)) {
                 rep.failure = where + why;
                 return rep;
             }
             seen[i] = k;
         }
-        if (drop_state.count < 0) {
+        if (drop_state.drop_count < 0) {
             rep.failure = where + "negative blur queue count";
             return rep;
         }

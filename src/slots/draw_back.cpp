@@ -1,4 +1,4 @@
-/* rtn.cpp: drawing a slot back at the current position. */
+/* draw_back.cpp: drawing a slot back at the current position. */
 #include <string.h>
 
 #include "copy_bytes.h"
@@ -33,13 +33,13 @@ static void draw_back(const slot_rec *slot, const screen_rec *s)
     copy_rows(dst, sw, src, w, len, rows);
 }
 
-/* grtn8: draws slot n at the current position, clipped to the screen. Tests
+/* draw_slot: draws slot n at the current position, clipped to the screen. Tests
  * in this order: 1 when the slot holds no image (a number outside the table
  * names no slot, so it holds none), 3 on a screen without a palette of its
  * own, 4 when the slot is compressed. With palette carry on and a saved
  * palette, the palette goes to the caller's 768 bytes and onto the screen;
  * only then is that word taken as an address. */
-int32_t grtn8(screen_rec *s, int32_t n, qv_word pal_out)
+int32_t draw_slot(screen_rec *s, int32_t n, qv_word pal_out)
 {
     const slot_rec *slot = slot_at(n);
     if (!slot || slot->kept != 1)
