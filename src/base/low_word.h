@@ -25,16 +25,10 @@ static inline bool low_pointer(const void *p) { return low_word(address_of(p)); 
 /* bits_missing: the screen has pixels but its pixel pointer is low. A screen
  * of width or height 0 has no pixel any command could reach, so a null
  * pointer there is a valid empty screen, and it is drawn on as before. */
-static inline bool bits_missing(const screen_rec *s)
-{
-    return low_pointer(s->bits) && s->width > 0 && s->height > 0;
-}
+static inline bool bits_missing(const screen_rec *s) { return low_pointer(s->bits) && s->width > 0 && s->height > 0; }
 
 /* no_pixels: the word names no record, or a record whose pixels are missing. */
-static inline bool no_pixels(qv_word w)
-{
-    return low_word(static_cast<uint32_t>(w)) || bits_missing(word_screen(w));
-}
+static inline bool no_pixels(qv_word w) { return low_word(static_cast<uint32_t>(w)) || bits_missing(word_screen(w)); }
 
 /* no_colours: the word names no record, or a record without a colour table. */
 static inline bool no_colours(qv_word w)

@@ -12,6 +12,6 @@
 
 /* report: the result that hands value v back to the host. Done in unsigned
  * arithmetic so that no value, however large, overflows. */
-static inline int32_t report(int32_t v) { return (int32_t)(0u - (uint32_t)v); }
+static inline int32_t report(int32_t v) { return static_cast<int32_t>(0u - static_cast<uint32_t>(v)); }
 
 #endif

@@ -45,14 +45,12 @@ static_assert(sizeof(screen_rec) == 164, "a record is exactly 164 bytes");
  * every pixel inside the image and cannot overflow for any other input. */
 static inline uint32_t pixel_offset(int32_t w, int32_t h, int32_t x, int32_t y)
 {
-    return (uint32_t)x + (uint32_t)w * ((uint32_t)h - 1u - (uint32_t)y);
+    return static_cast<uint32_t>(x) +
+           static_cast<uint32_t>(w) * (static_cast<uint32_t>(h) - 1u - static_cast<uint32_t>(y));
 }
 
 /* on_screen: (x, y) lies inside a w x h image. */
-static inline bool on_screen(int32_t w, int32_t h, int32_t x, int32_t y)
-{
-    return x >= 0 && y >= 0 && x < w && y < h;
-}
+static inline bool on_screen(int32_t w, int32_t h, int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < w && y < h; }
 
 static inline screen_rec *word_screen(qv_word w) { return word_ptr<screen_rec>(w); }
 

@@ -11,7 +11,7 @@ struct command_facts {
 
 #define QV_POINTER_BIT(p, k) ((p) != ptr_none ? 1u << (k) : 0u)
 static const command_facts facts[cmd_count] = {
-#define QV_COMMAND_ROW(ordinal, name, stem, group, p1, p2, p3, p4, refused)                                        \
+#define QV_COMMAND_ROW(ordinal, name, stem, group, p1, p2, p3, p4, refused) \
     {#name, QV_POINTER_BIT(p1, 0) | QV_POINTER_BIT(p2, 1) | QV_POINTER_BIT(p3, 2) | QV_POINTER_BIT(p4, 3), refused},
 #include "qv_commands.inc"
 #undef QV_COMMAND_ROW

@@ -34,8 +34,8 @@ static const char *run_fault(const plat_region &r, mem_access access)
     const uint32_t p = r.protect & ~static_cast<uint32_t>(page_guard | page_modifiers);
     if (p == page_noaccess || p == 0)
         return "is not accessible";
-    const bool writable = p == page_readwrite || p == page_writecopy || p == page_execute_readwrite ||
-                          p == page_execute_writecopy;
+    const bool writable =
+        p == page_readwrite || p == page_writecopy || p == page_execute_readwrite || p == page_execute_writecopy;
     const bool readable = writable || p == page_readonly || p == page_execute_read;
     if (access == mem_write && !writable)
         return readable ? "is read-only" : "is not writable";

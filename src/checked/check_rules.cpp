@@ -265,8 +265,8 @@ static bool rule_index(const check_call &c)
 /* The rule each command's words go through, named by the command's stem;
  * the table below is made from the command table, so a command without a
  * rule, or a rule for no command, does not compile. */
-#define QV_RULE(stem, rule)                                                                                         \
-    static_assert(cmd_##stem < cmd_count, "qv_" #stem " has a row in the command table");                       \
+#define QV_RULE(stem, rule)                                                               \
+    static_assert(cmd_##stem < cmd_count, "qv_" #stem " has a row in the command table"); \
     static constexpr bool (*rule_of_##stem)(const check_call &) = rule
 
 QV_RULE(btncfg, rule_none);

@@ -32,7 +32,8 @@ bool module_attach(void)
     cpu_select(cpu_detect());
     init_dialog_buffers();
     init_module_state();
-    if (dlg_state.dlg_dir && dlg_state.dlg_title && dlg_state.dlg_filter && rot_state.sin_table && rot_state.cos_table && drop_state.drop_offsets && drop_state.drop_values && pal_state.pal_lock)
+    if (dlg_state.dlg_dir && dlg_state.dlg_title && dlg_state.dlg_filter && rot_state.sin_table &&
+        rot_state.cos_table && drop_state.drop_offsets && drop_state.drop_values && pal_state.pal_lock)
         return true;
     module_release();
     return false;

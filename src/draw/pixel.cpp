@@ -8,7 +8,7 @@ int32_t pset8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
 {
     if (!on_screen(s->width, s->height, x, y))
         return report(QV_PSET8_OFF_SCREEN);
-    s->bits[pixel_offset(s->width, s->height, x, y)] = static_cast<uint8_t>(colour);
+    s->bits[pixel_offset(s->width, s->height, x, y)] = (uint8_t)colour;
     return 0;
 }
 

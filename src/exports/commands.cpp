@@ -29,8 +29,8 @@
 #include "../window/window_style.h"
 
 /* QV_WRAPPER(stem): the body of qv_<stem>, for a command with a row. */
-#define QV_WRAPPER(stem)                                                                                    \
-    static_assert(cmd_##stem < cmd_count, "qv_" #stem " has a row in the command table");              \
+#define QV_WRAPPER(stem)                                                                  \
+    static_assert(cmd_##stem < cmd_count, "qv_" #stem " has a row in the command table"); \
     static inline int32_t wrap_##stem(qv_word w1, qv_word w2, qv_word w3, qv_word w4)
 
 QV_WRAPPER(btncfg) { return btncfg(w1, w2, w3, w4); }

@@ -85,7 +85,8 @@ int32_t pdrop8(const screen_rec *s, int32_t x, int32_t y, int32_t percentage)
         moved[ch] = colour_clamp(c0 - ((c0 - a) * percentage) / 100);
     }
     drop_state.drop_offsets[drop_state.drop_count] = static_cast<int32_t>(o);
-    drop_state.drop_values[drop_state.drop_count] = static_cast<uint8_t>(nearest_color(s->pal_table, moved[2], moved[1], moved[0]));
+    drop_state.drop_values[drop_state.drop_count] =
+        static_cast<uint8_t>(nearest_color(s->pal_table, moved[2], moved[1], moved[0]));
     drop_state.drop_count++;
     return 0;
 }
@@ -95,9 +96,8 @@ int32_t pdrop8(const screen_rec *s, int32_t x, int32_t y, int32_t percentage)
  * the queue. */
 int32_t drop8_updat(const screen_rec *s)
 {
-    const uint64_t size = (s->width > 0 && s->height > 0)
-                              ? static_cast<uint64_t>(s->width) * static_cast<uint64_t>(s->height)
-                              : 0;
+    const uint64_t size =
+        (s->width > 0 && s->height > 0) ? static_cast<uint64_t>(s->width) * static_cast<uint64_t>(s->height) : 0;
     for (int32_t k = 0; k < drop_state.drop_count; k++) {
         const uint32_t o = static_cast<uint32_t>(drop_state.drop_offsets[k]);
         if (o < size)

@@ -13,7 +13,4 @@ int32_t pallock(int32_t index, int32_t value)
 }
 
 /* getpallock: reports the entry's lock byte read as a signed 8-bit value. */
-int32_t getpallock(int32_t index)
-{
-    return report(static_cast<int8_t>(pal_state.pal_lock[entry_index(index)]));
-}
+int32_t getpallock(int32_t index) { return report(static_cast<int8_t>(pal_state.pal_lock[entry_index(index)])); }

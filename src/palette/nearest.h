@@ -14,10 +14,7 @@ enum { colour_reach = 16777216 };
  * that lies more than 4096 from every entry's 0 ... 255 on its channel alone,
  * so every entry is then farther than 2^24 from it, before and after the
  * clamp: no search can tell the difference, and distances fit in 32 bits. */
-static inline int32_t colour_clamp(int64_t c)
-{
-    return c < -4097 ? -4097 : c > 4352 ? 4352 : static_cast<int32_t>(c);
-}
+static inline int32_t colour_clamp(int64_t c) { return c < -4097 ? -4097 : c > 4352 ? 4352 : static_cast<int32_t>(c); }
 
 /* nearest_color: the lowest index among the unlocked entries of a colour
  * table nearest to (r, g, b), taken only below colour_reach; 0 when no

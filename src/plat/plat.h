@@ -63,8 +63,8 @@ uint32_t plat_realize_palette(plat_handle dc);
 int32_t plat_delete_object(plat_handle object);
 uint32_t plat_set_dib_color_table(plat_handle dc, uint32_t start, uint32_t count, const void *rgbquads);
 plat_handle plat_create_palette(const plat_logpalette *palette);
-int32_t plat_bit_blt(plat_handle dst, int32_t x, int32_t y, int32_t cx, int32_t cy, plat_handle src,
-                     int32_t sx, int32_t sy, uint32_t rop);
+int32_t plat_bit_blt(plat_handle dst, int32_t x, int32_t y, int32_t cx, int32_t cy, plat_handle src, int32_t sx,
+                     int32_t sy, uint32_t rop);
 plat_handle plat_create_solid_brush(uint32_t colorref);
 
 /* COMDLG32 */

@@ -17,7 +17,10 @@ static_assert(sizeof(RECT) == sizeof(plat_rect), "plat_rect mirrors RECT");
 static_assert(sizeof(PALETTEENTRY) == 4 && sizeof(RGBQUAD) == 4, "4-byte entries");
 
 template <typename H> static inline H h(plat_handle v) { return reinterpret_cast<H>(static_cast<uintptr_t>(v)); }
-template <typename H> static inline plat_handle v(H handle) { return static_cast<plat_handle>(reinterpret_cast<uintptr_t>(handle)); }
+template <typename H> static inline plat_handle v(H handle)
+{
+    return static_cast<plat_handle>(reinterpret_cast<uintptr_t>(handle));
+}
 
 plat_handle plat_get_dc(plat_handle window) { return v(GetDC(h<HWND>(window))); }
 
@@ -58,8 +61,8 @@ plat_handle plat_create_palette(const plat_logpalette *palette)
     return v(CreatePalette(reinterpret_cast<const LOGPALETTE *>(palette)));
 }
 
-int32_t plat_bit_blt(plat_handle dst, int32_t x, int32_t y, int32_t cx, int32_t cy, plat_handle src,
-                     int32_t sx, int32_t sy, uint32_t rop)
+int32_t plat_bit_blt(plat_handle dst, int32_t x, int32_t y, int32_t cx, int32_t cy, plat_handle src, int32_t sx,
+                     int32_t sy, uint32_t rop)
 {
     return BitBlt(h<HDC>(dst), x, y, cx, cy, h<HDC>(src), sx, sy, rop);
 }

@@ -26,10 +26,7 @@ int32_t plat_is_window(plat_handle window)
     return IsWindow(reinterpret_cast<HWND>(static_cast<uintptr_t>(window))) ? 1 : 0;
 }
 
-uint32_t plat_get_env(const char *name, char *out, uint32_t size)
-{
-    return GetEnvironmentVariableA(name, out, size);
-}
+uint32_t plat_get_env(const char *name, char *out, uint32_t size) { return GetEnvironmentVariableA(name, out, size); }
 
 void plat_debug_out(const char *text) { OutputDebugStringA(text); }
 

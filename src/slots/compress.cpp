@@ -17,16 +17,16 @@ int32_t gencode8(int32_t n)
     if (slot->encoded == 1)
         return report(QV_GENCODE8_ALREADY);
     const int32_t count = slot->w * slot->h;
-    uint8_t *work = static_cast<uint8_t *>(heap_alloc((size_t)count + count / 4 + 5));
+    uint8_t *work = static_cast<uint8_t *>(heap_alloc(static_cast<size_t>(count) + count / 4 + 5));
     if (!work)
         return report(QV_GCODE8_EMPTY);
     const int32_t len = encode_nibbles(slot->pixels, count, work);
-    void *p = heap_resize(slot->pixels, (size_t)len);
+    void *p = heap_resize(slot->pixels, static_cast<size_t>(len));
     if (!p) {
         heap_free(work);
         return report(QV_GCODE8_EMPTY);
     }
-    memcpy(p, work, (size_t)len);
+    memcpy(p, work, static_cast<size_t>(len));
     slot->pixels = static_cast<uint8_t *>(p);
     slot->encoded = 1;
     heap_free(work);

@@ -27,7 +27,7 @@ static void draw_back(const slot_rec *slot, const screen_rec *s)
         return;
     }
     if (len == w && w == sw) { /* whole rows of both: one block */
-        copy_bytes(dst, src, (size_t)len * rows);
+        copy_bytes(dst, src, static_cast<size_t>(len) * rows);
         return;
     }
     copy_rows(dst, sw, src, w, len, rows);

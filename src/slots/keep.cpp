@@ -28,7 +28,7 @@ static void keep_pixels(slot_rec *slot, const screen_rec *s)
     uint8_t *dst = slot->pixels + pixel_offset(w, h, o.x0, o.y1 - 1);
     const uint8_t *src = s->bits + pixel_offset(sw, sh, s->pos_x + o.x0, s->pos_y + o.y1 - 1);
     if (len == w && w == sw) { /* whole rows of both: one block */
-        copy_bytes(dst, src, (size_t)len * rows);
+        copy_bytes(dst, src, static_cast<size_t>(len) * rows);
         return;
     }
     copy_rows(dst, w, src, sw, len, rows);
@@ -68,7 +68,7 @@ int32_t gkeep8(const screen_rec *s, int32_t n, int32_t w, int32_t h)
             return report(QV_GKEEP8_NO_MEMORY);
     }
     if (slot->w != w || slot->h != h || slot->encoded == 1) {
-        void *p = heap_resize(slot->pixels, (size_t)w * (size_t)h);
+        void *p = heap_resize(slot->pixels, static_cast<size_t>(w) * static_cast<size_t>(h));
         if (!p) {
             heap_free(new_pal);
             return report(QV_GKEEP8_NO_MEMORY);

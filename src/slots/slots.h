@@ -11,11 +11,11 @@
 /* One image slot. */
 struct slot_rec {
     int16_t w, h;
-    int32_t kept;     /* 1 while the slot holds an image */
-    uint8_t *pixels;  /* w * h bytes bottom-up, or the compressed form */
-    int32_t has_pal;  /* 1 when pal holds a saved palette */
-    uint8_t *pal;     /* 768 bytes of red, green, blue triplets */
-    int32_t encoded;  /* 1 when pixels holds the compressed form */
+    int32_t kept;    /* 1 while the slot holds an image */
+    uint8_t *pixels; /* w * h bytes bottom-up, or the compressed form */
+    int32_t has_pal; /* 1 when pal holds a saved palette */
+    uint8_t *pal;    /* 768 bytes of red, green, blue triplets */
+    int32_t encoded; /* 1 when pixels holds the compressed form */
 };
 enum { slot_count = 256 };
 
@@ -41,10 +41,7 @@ enum { slot_side_max = 32767 };
 /* slot_at: the slot of that number, or null for a number outside the table.
  * Every command finds its slot through this, so no number can reach memory
  * outside slot_state.slot_table. */
-static inline slot_rec *slot_at(int32_t n)
-{
-    return (n >= 0 && n < slot_count) ? &slot_state.slot_table[n] : nullptr;
-}
+static inline slot_rec *slot_at(int32_t n) { return (n >= 0 && n < slot_count) ? &slot_state.slot_table[n] : nullptr; }
 
 int32_t gmode8(int32_t trans, int32_t carry);
 int32_t gfree8(int32_t first, int32_t last);

@@ -32,8 +32,7 @@ int32_t btncfg(int32_t type, int32_t a, int32_t b, int32_t value)
             btn_state.btn_table[i].enabled = static_cast<int8_t>(value);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return 0;
 }

@@ -40,17 +40,10 @@ static void copy_bounded(char *dst, int32_t size, const char *text)
 int32_t dialog_setprm(int32_t which, const char *text)
 {
     switch (which) {
-    case 0:
-        copy_bounded(dlg_state.dlg_dir, dlg_dir_size, text);
-        break;
-    case 1:
-        copy_bounded(dlg_state.dlg_title, dlg_title_size, text);
-        break;
-    case 2:
-        copy_bounded(dlg_state.dlg_filter, dlg_filter_size, text);
-        break;
-    default:
-        break;
+    case 0: copy_bounded(dlg_state.dlg_dir, dlg_dir_size, text); break;
+    case 1: copy_bounded(dlg_state.dlg_title, dlg_title_size, text); break;
+    case 2: copy_bounded(dlg_state.dlg_filter, dlg_filter_size, text); break;
+    default: break;
     }
     return 0;
 }
