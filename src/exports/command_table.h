@@ -23,4 +23,11 @@ enum command_id {
     cmd_count
 };
 
+/* The ordinal of each command, by its name. */
+enum command_ordinal {
+#define QV_COMMAND_ROW(ordinal, name, stem, group, p1, p2, p3, p4, refused) row_##name = ordinal,
+#include "qv_commands.inc"
+#undef QV_COMMAND_ROW
+};
+
 #endif

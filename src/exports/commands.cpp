@@ -5,10 +5,9 @@
  * with the command's own failure result, by one test per pointer before the
  * command starts (low_word.h).
  *
- * Each wrapper is the body of its command, named by the command's stem; the
- * exported commands themselves are made from the command table at the end,
- * so that a row without a wrapper, or a wrapper without a row, does not
- * compile. */
+ * A wrapper without a row in the command table, or a row without a wrapper,
+ * does not compile: each wrapper checks its row, and each row its wrapper at
+ * the end. */
 #include "commands.h"
 
 #include "../draw/ellipse.h"
@@ -28,23 +27,26 @@
 #include "../window/dialog.h"
 #include "../window/window_style.h"
 
-/* QV_WRAPPER(stem): the body of qv_<stem>, for a command with a row. */
-#define QV_WRAPPER(stem)                                                                  \
-    static_assert(cmd_##stem < cmd_count, "qv_" #stem " has a row in the command table"); \
-    static inline int32_t wrap_##stem(qv_word w1, qv_word w2, qv_word w3, qv_word w4)
+/* QV_COMMAND(name): the definition of an exported command, for a command
+ * with a row in the table; it leaves the mark the row's check at the end
+ * looks for. */
+#define QV_COMMAND(name)                                                    \
+    static_assert(row_##name > 0, #name " has a row in the command table"); \
+    enum { wrapper_##name = 1 };                                            \
+    QV_COMMAND_DECL(name)
 
-QV_WRAPPER(btncfg) { return btncfg(w1, w2, w3, w4); }
+QV_COMMAND(qv_btncfg) { return btncfg(w1, w2, w3, w4); }
 
-QV_WRAPPER(btnchk)
+QV_COMMAND(qv_btnchk)
 {
     (void)w1;
     (void)w4;
     return btnchk(w2, w3);
 }
 
-QV_WRAPPER(circle8) { return no_pixels(w1) ? report(QV_CIRCLE8_REFUSED) : circle8(word_screen(w1), w2, w3, w4); }
+QV_COMMAND(qv_circle8) { return no_pixels(w1) ? report(QV_CIRCLE8_REFUSED) : circle8(word_screen(w1), w2, w3, w4); }
 
-QV_WRAPPER(clrdgr)
+QV_COMMAND(qv_clrdgr)
 {
     (void)w2;
     (void)w3;
@@ -52,14 +54,14 @@ QV_WRAPPER(clrdgr)
     return clrdgr(w1);
 }
 
-QV_WRAPPER(cpset8)
+QV_COMMAND(qv_cpset8)
 {
     if (no_pixels(w1) || no_colours(w1))
         return report(QV_CPSET8_OFF_SCREEN);
     return cpset8(word_screen(w1), w2, w3, w4);
 }
 
-QV_WRAPPER(dialog)
+QV_COMMAND(qv_dialog)
 {
     (void)w1;
     (void)w3;
@@ -68,7 +70,7 @@ QV_WRAPPER(dialog)
     return dialog(w2, word_ptr<char>(w4));
 }
 
-QV_WRAPPER(dialog_setprm)
+QV_COMMAND(qv_dialog_setprm)
 {
     (void)w3;
     (void)w4;
@@ -77,7 +79,7 @@ QV_WRAPPER(dialog_setprm)
     return dialog_setprm(w1, word_ptr<const char>(w2));
 }
 
-QV_WRAPPER(drop8_updat)
+QV_COMMAND(qv_drop8_updat)
 {
     (void)w2;
     (void)w3;
@@ -87,9 +89,9 @@ QV_WRAPPER(drop8_updat)
     return drop8_updat(word_screen(w1));
 }
 
-QV_WRAPPER(fill8) { return no_pixels(w1) ? 0 : fill8(word_screen(w1), w2, w3, w4); }
+QV_COMMAND(qv_fill8) { return no_pixels(w1) ? 0 : fill8(word_screen(w1), w2, w3, w4); }
 
-QV_WRAPPER(gdecode8)
+QV_COMMAND(qv_gdecode8)
 {
     (void)w2;
     (void)w3;
@@ -97,7 +99,7 @@ QV_WRAPPER(gdecode8)
     return gdecode8(w1);
 }
 
-QV_WRAPPER(gencode8)
+QV_COMMAND(qv_gencode8)
 {
     (void)w2;
     (void)w3;
@@ -105,7 +107,7 @@ QV_WRAPPER(gencode8)
     return gencode8(w1);
 }
 
-QV_WRAPPER(getpallock)
+QV_COMMAND(qv_getpallock)
 {
     (void)w2;
     (void)w3;
@@ -113,28 +115,28 @@ QV_WRAPPER(getpallock)
     return getpallock(w1);
 }
 
-QV_WRAPPER(gfree8)
+QV_COMMAND(qv_gfree8)
 {
     (void)w3;
     (void)w4;
     return gfree8(w1, w2);
 }
 
-QV_WRAPPER(gkeep8)
+QV_COMMAND(qv_gkeep8)
 {
     if (no_pixels(w1) || (slot_state.pal_carry == 1 && no_colours(w1)))
         return report(QV_GKEEP8_NOT_PALETTE);
     return gkeep8(word_screen(w1), w2, w3, w4);
 }
 
-QV_WRAPPER(gmode8)
+QV_COMMAND(qv_gmode8)
 {
     (void)w3;
     (void)w4;
     return gmode8(w1, w2);
 }
 
-QV_WRAPPER(grot8)
+QV_COMMAND(qv_grot8)
 {
     (void)w3;
     (void)w4;
@@ -164,7 +166,7 @@ static bool grtn8_refused(qv_word rec, int32_t n, qv_word pal_out)
            (low_word(static_cast<uint32_t>(pal_out)) || low_pointer(s->pal_table));
 }
 
-QV_WRAPPER(grtn8)
+QV_COMMAND(qv_grtn8)
 {
     (void)w3;
     if (grtn8_refused(w1, w2, w4))
@@ -172,7 +174,7 @@ QV_WRAPPER(grtn8)
     return draw_slot(word_screen(w1), w2, w4);
 }
 
-QV_WRAPPER(invbtn)
+QV_COMMAND(qv_invbtn)
 {
     (void)w4;
     if (low_word(w1))
@@ -180,23 +182,23 @@ QV_WRAPPER(invbtn)
     return invbtn(word_screen(w1), w2, w3);
 }
 
-QV_WRAPPER(line8) { return no_pixels(w1) ? 0 : line8(word_screen(w1), w2, w3, w4); }
+QV_COMMAND(qv_line8) { return no_pixels(w1) ? 0 : line8(word_screen(w1), w2, w3, w4); }
 
-QV_WRAPPER(pallock)
+QV_COMMAND(qv_pallock)
 {
     (void)w3;
     (void)w4;
     return pallock(w1, w2);
 }
 
-QV_WRAPPER(pdrop8)
+QV_COMMAND(qv_pdrop8)
 {
     if (no_pixels(w1) || no_colours(w1))
         return report(QV_PDROP8_REFUSED);
     return pdrop8(word_screen(w1), w2, w3, w4);
 }
 
-QV_WRAPPER(pget8)
+QV_COMMAND(qv_pget8)
 {
     (void)w4;
     if (no_pixels(w1))
@@ -204,22 +206,22 @@ QV_WRAPPER(pget8)
     return pget8(word_screen(w1), w2, w3);
 }
 
-QV_WRAPPER(pset8) { return no_pixels(w1) ? report(QV_PSET8_OFF_SCREEN) : pset8(word_screen(w1), w2, w3, w4); }
+QV_COMMAND(qv_pset8) { return no_pixels(w1) ? report(QV_PSET8_OFF_SCREEN) : pset8(word_screen(w1), w2, w3, w4); }
 
-QV_WRAPPER(rotset8)
+QV_COMMAND(qv_rotset8)
 {
     (void)w4;
     return rotset8(w1, w2, w3);
 }
 
-QV_WRAPPER(seek_resid)
+QV_COMMAND(qv_seek_resid)
 {
     if (no_colours(w1))
         return 0;
     return nearest_search(word_screen(w1), w2, w3, w4);
 }
 
-QV_WRAPPER(show_win)
+QV_COMMAND(qv_show_win)
 {
     (void)w3;
     (void)w4;
@@ -228,9 +230,9 @@ QV_WRAPPER(show_win)
     return show_win(word_screen(w1), w2);
 }
 
-QV_WRAPPER(soquare8) { return no_pixels(w1) ? 0 : box_outline(word_screen(w1), w2, w3, w4); }
+QV_COMMAND(qv_soquare8) { return no_pixels(w1) ? 0 : box_outline(word_screen(w1), w2, w3, w4); }
 
-QV_WRAPPER(tscreen)
+QV_COMMAND(qv_tscreen)
 {
     (void)w3;
     (void)w4;
@@ -240,6 +242,6 @@ QV_WRAPPER(tscreen)
 }
 
 #define QV_COMMAND_ROW(ordinal, name, stem, group, p1, p2, p3, p4, refused) \
-    QV_COMMAND(name) { return wrap_##stem(w1, w2, w3, w4); }
+    static_assert(wrapper_##name, #name " has a wrapper");
 #include "qv_commands.inc"
 #undef QV_COMMAND_ROW

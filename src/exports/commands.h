@@ -6,9 +6,9 @@
 #include "command_table.h"
 #include "../base/abi.h"
 
-#define QV_COMMAND(name) extern "C" int32_t QV_CALL name(qv_word w1, qv_word w2, qv_word w3, qv_word w4)
+#define QV_COMMAND_DECL(name) extern "C" int32_t QV_CALL name(qv_word w1, qv_word w2, qv_word w3, qv_word w4)
 
-#define QV_COMMAND_ROW(ordinal, name, stem, group, p1, p2, p3, p4, refused) QV_COMMAND(name);
+#define QV_COMMAND_ROW(ordinal, name, stem, group, p1, p2, p3, p4, refused) QV_COMMAND_DECL(name);
 #include "qv_commands.inc"
 #undef QV_COMMAND_ROW
 
