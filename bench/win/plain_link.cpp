@@ -9,8 +9,8 @@
 #include "slots/slots.h"
 #include "slots/trig.h"
 
-int32_t *rot_state.sin_table, *rot_state.cos_table;
-slot_rec slot_state.slot_table[slot_count]; /* read by a test helper this host never calls */
+rot_vars rot_state;
+slot_vars slot_state; /* its table is read by a test helper this host never calls */
 
 void *heap_alloc(size_t n) { return malloc(n); }
 
