@@ -27,6 +27,9 @@ if(QV_SANITIZE)
   target_compile_definitions(qv_pix8_native PUBLIC QV_FAULT_INJECTION)
 endif()
 
+add_subdirectory(tests/plain)
+target_link_libraries(qv_plain PUBLIC qv_pix8_native)
+
 file(GLOB QV_FAKE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fake/*.cpp)
 add_library(qv_plat_fake STATIC ${QV_FAKE_SOURCES})
 target_include_directories(qv_plat_fake PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests/fake)
@@ -51,7 +54,7 @@ if(NOT QV_BENCH)
   target_compile_options(native_suite PRIVATE ${QV_TARGET_FLAGS} -Wall -Wextra)
   target_include_directories(native_suite PRIVATE ${CMAKE_SOURCE_DIR}/tests/native ${CMAKE_SOURCE_DIR}/tests/robust
     ${CMAKE_SOURCE_DIR}/include ${CMAKE_SOURCE_DIR}/hosts/common)
-  target_link_libraries(native_suite PRIVATE qv_pix8_native qv_plat_fake GTest::gtest)
+  target_link_libraries(native_suite PRIVATE qv_plain qv_pix8_native qv_plat_fake GTest::gtest)
   include(GoogleTest)
   gtest_discover_tests(native_suite TEST_PREFIX "native." DISCOVERY_TIMEOUT 60)
 
@@ -164,18 +167,16 @@ if(NOT QV_BENCH)
 else()
   find_package(benchmark REQUIRED)
   file(GLOB QV_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
-  # The plain forms of the tests are the baselines; the peer libraries are
-  # linked here only, never into the library.
-  set(QV_PLAIN_SOURCES ${CMAKE_SOURCE_DIR}/tests/native/draw_plain.cpp ${CMAKE_SOURCE_DIR}/tests/native/palette_plain.cpp
-    ${CMAKE_SOURCE_DIR}/tests/native/slots_plain.cpp)
+  # The plain forms are the baselines; the peer libraries are linked here
+  # only, never into the library.
   find_library(QV_ALLEGRO alleg REQUIRED)
   find_library(QV_SDL2 SDL2 REQUIRED)
   find_library(QV_CV_IMGPROC opencv_imgproc REQUIRED)
   find_library(QV_CV_CORE opencv_core REQUIRED)
-  add_executable(qv_bench ${QV_BENCH_SOURCES} ${QV_PLAIN_SOURCES})
+  add_executable(qv_bench ${QV_BENCH_SOURCES})
   target_compile_options(qv_bench PRIVATE ${QV_TARGET_FLAGS})
-  target_include_directories(qv_bench PRIVATE ${CMAKE_SOURCE_DIR}/bench ${CMAKE_SOURCE_DIR}/tests/native ${CMAKE_SOURCE_DIR}/hosts/common
+  target_include_directories(qv_bench PRIVATE ${CMAKE_SOURCE_DIR}/bench ${CMAKE_SOURCE_DIR}/hosts/common
     /usr/include/SDL2 /usr/include/opencv4 /usr/include/${CMAKE_LIBRARY_ARCHITECTURE}/opencv4)
-  target_link_libraries(qv_bench PRIVATE qv_pix8_native qv_plat_fake benchmark::benchmark
+  target_link_libraries(qv_bench PRIVATE qv_plain qv_pix8_native qv_plat_fake benchmark::benchmark
     ${QV_ALLEGRO} ${QV_SDL2} ${QV_CV_IMGPROC} ${QV_CV_CORE})
 endif()

@@ -101,14 +101,13 @@ add_custom_command(TARGET win_linked POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:qv_pix8> ${CMAKE_BINARY_DIR}/tests/qv_pix8.dll)
 
 # The bench host: times the DLL through its exports beside copies of the
-# same bytes and the plain forms of the tests; built by `make bench` only.
+# same bytes and the plain forms; built by `make bench` only.
+add_subdirectory(tests/plain EXCLUDE_FROM_ALL)
 file(GLOB QV_BENCH_WIN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/win/*.cpp)
-add_executable(qv_bench_win EXCLUDE_FROM_ALL ${QV_BENCH_WIN_SOURCES}
-  ${CMAKE_SOURCE_DIR}/tests/native/draw_plain.cpp ${CMAKE_SOURCE_DIR}/tests/native/palette_plain.cpp
-  ${CMAKE_SOURCE_DIR}/tests/native/slots_plain.cpp ${CMAKE_SOURCE_DIR}/src/slots/trig.cpp)
+add_executable(qv_bench_win EXCLUDE_FROM_ALL ${QV_BENCH_WIN_SOURCES} ${CMAKE_SOURCE_DIR}/src/slots/trig.cpp)
 set_target_properties(qv_bench_win PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
-target_include_directories(qv_bench_win PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests/native
-  ${CMAKE_SOURCE_DIR}/bench)
+target_include_directories(qv_bench_win PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/bench)
+target_link_libraries(qv_bench_win PRIVATE qv_plain)
 qv_win_host(qv_bench_win)
 
 # A host that faults on purpose: a crash under Wine must end its test at once.

@@ -1,5 +1,5 @@
-/* plain_link.cpp: the module variables the plain forms of the tests read,
- * for the plain forms compiled into this host (the DLL keeps its own).
+/* plain_link.cpp: the module variables the plain forms read, for the plain
+ * forms linked into this host (the DLL keeps its own).
  * Only the rotation's tables are used; they are built by the library's own
  * routine, so the plain rotation samples exactly as the DLL's does. */
 #include <stdlib.h>
@@ -10,7 +10,6 @@
 #include "slots/trig.h"
 
 rot_vars rot_state;
-slot_vars slot_state; /* its table is read by a test helper this host never calls */
 
 void *heap_alloc(size_t n) { return malloc(n); }
 

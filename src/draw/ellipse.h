@@ -1,4 +1,6 @@
-/* ellipse.h: ellipse outlines. */
+/* ellipse.h: ellipse outlines (ellipse.cpp, ellipse_far.cpp).
+ * Plain form: plain_ellipse in tests/plain/draw_plain.cpp; compared, walk
+ * by walk, in draw_ellipse_test.cpp. */
 #ifndef QV_DRAW_ELLIPSE_H
 #define QV_DRAW_ELLIPSE_H
 

@@ -1,4 +1,7 @@
-/* fill.h: the four-connected flood fill. */
+/* fill.h: the four-connected flood fill.
+ * Plain form: plain_span_fill in tests/plain/draw_plain.cpp, the
+ * benchmarks' baseline; draw_fill_test.cpp holds the fill to a
+ * pixel-by-pixel region search. */
 #ifndef QV_DRAW_FILL_H
 #define QV_DRAW_FILL_H
 

@@ -1,4 +1,6 @@
-/* line.h: the line rasteriser and the commands built on it. */
+/* line.h: the line rasteriser and the commands built on it.
+ * Plain form: plain_line in tests/plain/draw_plain.cpp; compared in
+ * draw_line_test.cpp. */
 #ifndef QV_DRAW_LINE_H
 #define QV_DRAW_LINE_H
 

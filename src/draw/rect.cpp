@@ -11,6 +11,7 @@
 
 #include <xmmintrin.h>
 
+#include "box.h"
 #include "line.h"
 #include "row_span.h"
 
@@ -63,8 +64,8 @@ static void columns(const screen_rec *s, int64_t left, int64_t right, int64_t r0
  * drawn twice and only the two corners change. Returns 0. */
 int32_t box_outline(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
 {
-    const int32_t left = x < s->pos_x ? x : s->pos_x, right = x < s->pos_x ? s->pos_x : x;
-    const int32_t top = y < s->pos_y ? y : s->pos_y, bottom = y < s->pos_y ? s->pos_y : y;
+    const box b = box_to(s, x, y);
+    const int32_t left = b.left, right = b.right, top = b.top, bottom = b.bottom;
     if (left == right)
         return draw_line(s, left, top, left, bottom, colour);
     if (top == bottom) {

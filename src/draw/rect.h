@@ -1,4 +1,6 @@
-/* rect.h: rectangle outlines. */
+/* rect.h: rectangle outlines.
+ * Plain form: four plain_line sides (tests/plain/draw_plain.cpp); compared
+ * in draw_line_test.cpp. */
 #ifndef QV_DRAW_RECT_H
 #define QV_DRAW_RECT_H
 

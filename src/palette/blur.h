@@ -1,4 +1,6 @@
-/* blur.h: the deferred 3x3 blur of single pixels. */
+/* blur.h: the deferred 3x3 blur of single pixels.
+ * Plain form: plain_blur in tests/plain/palette_plain.cpp; compared in
+ * palette_blur_test.cpp. */
 #ifndef QV_PALETTE_BLUR_H
 #define QV_PALETTE_BLUR_H
 

@@ -1,4 +1,6 @@
-/* colour_step.h: a pixel stepped towards a target colour on the palette. */
+/* colour_step.h: a pixel stepped towards a target colour on the palette.
+ * Plain form: plain_colour_step in tests/plain/palette_plain.cpp; compared
+ * in palette_colour_step_test.cpp. */
 #ifndef QV_PALETTE_COLOUR_STEP_H
 #define QV_PALETTE_COLOUR_STEP_H
 

@@ -9,8 +9,9 @@
  * a key is d itself below 32767 and 32767 for every greater d, eight keys a
  * vector; a locked entry's key is raised to 32767. A least key below 32767
  * is the least distance, exactly; the lowest index that has it is the
- * entry the one-at-a-time loop keeps, since that loop replaces its choice
- * only on a strictly smaller distance, and it is found from the least key
+ * entry the plain one-at-a-time loop (plain_nearest, nearest.h) keeps,
+ * since that loop replaces its choice only on a strictly smaller distance,
+ * and it is found from the least key
  * of each block of sixteen entries and the keys kept from the first pass.
  * When every key is 32767 the search is run again on the 32-bit distances,
  * each lowered by 32768 or, for a locked entry, raised by 2^30, with the

@@ -1,4 +1,6 @@
-/* nearest.h: the nearest unlocked palette entry for a colour. */
+/* nearest.h: the nearest unlocked palette entry for a colour.
+ * Plain form: plain_nearest in tests/plain/palette_plain.cpp; compared in
+ * palette_nearest_test.cpp. */
 #ifndef QV_PALETTE_NEAREST_H
 #define QV_PALETTE_NEAREST_H
 

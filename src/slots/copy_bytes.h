@@ -1,7 +1,9 @@
 /* copy_bytes.h: the library's own copy of a block of pixel bytes.
  *
  * The C runtime's memcpy differs from one host to the next (some are a
- * byte loop); keep and draw-back copy through this one instead. */
+ * byte loop); keep and draw-back copy through this one instead. Its forms
+ * are held to plain_keep and plain_return (tests/plain/slots_plain.cpp) in
+ * slots_paths_test.cpp, on every processor path. */
 #ifndef QV_SLOTS_COPY_BYTES_H
 #define QV_SLOTS_COPY_BYTES_H
 

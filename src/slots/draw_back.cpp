@@ -1,4 +1,6 @@
-/* draw_back.cpp: drawing a slot back at the current position. */
+/* draw_back.cpp: drawing a slot back at the current position.
+ * Plain form: plain_return in tests/plain/slots_plain.cpp; compared in
+ * slots_store_test.cpp and, on every processor path, slots_paths_test.cpp. */
 #include <string.h>
 
 #include "copy_bytes.h"

@@ -1,4 +1,6 @@
-/* keep.cpp: copying a rectangle of a screen into a slot. */
+/* keep.cpp: copying a rectangle of a screen into a slot.
+ * Plain form: plain_keep in tests/plain/slots_plain.cpp; compared in
+ * slots_store_test.cpp and, on every processor path, slots_paths_test.cpp. */
 #include "copy_bytes.h"
 #include "overlap.h"
 #include "slots.h"

@@ -1,4 +1,6 @@
-/* keyed_row.h: copying a row of pixels that leaves one index out. */
+/* keyed_row.h: copying a row of pixels that leaves one index out.
+ * Its forms are held to plain_return (tests/plain/slots_plain.cpp) in
+ * slots_paths_test.cpp, on every processor path. */
 #ifndef QV_SLOTS_KEYED_ROW_H
 #define QV_SLOTS_KEYED_ROW_H
 

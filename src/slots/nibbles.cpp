@@ -11,7 +11,11 @@
  * bytes make one map byte. Both directions work a map byte at a time: a
  * group whose map byte is 0 moves four whole bytes between image and
  * stream, one whose map byte is 0xFF touches no stream, and the others are
- * gathered into (or spread from) one word. */
+ * gathered into (or spread from) one word.
+ *
+ * Plain form: plain_encode and plain_decode in tests/plain/slots_plain.cpp;
+ * compared in slots_compress_test.cpp and, on every processor path,
+ * slots_paths_test.cpp. */
 #include <string.h>
 
 #include <emmintrin.h>

@@ -1,6 +1,7 @@
 /* nibbles_ssse3.h: the nibble-run form made and read sixteen pixel bytes a
  * step with byte shuffles, for processors with SSSE3. The same form, byte
- * for byte, as encode_nibbles and decode_nibbles describe (slots.h). */
+ * for byte, as encode_nibbles and decode_nibbles describe (slots.h); plain
+ * form and comparison as for nibbles.cpp. */
 #ifndef QV_SLOTS_NIBBLES_SSSE3_H
 #define QV_SLOTS_NIBBLES_SSSE3_H
 

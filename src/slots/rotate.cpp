@@ -9,7 +9,10 @@
  * Along a row u and v are linear, so the columns whose sample lies inside
  * the slot form one run, whose ends follow from row to row by exact
  * quotients kept up to date; inside it u and v stay below 2^25 and step in
- * 32 bits. */
+ * 32 bits.
+ *
+ * Plain form: plain_rotate in tests/plain/slots_plain.cpp; compared in
+ * slots_rotate_test.cpp and, on every processor path, slots_paths_test.cpp. */
 #include <emmintrin.h>
 
 #include "slots.h"

@@ -1,7 +1,7 @@
 /* turn_rect.h: the turned draw at an exact quarter turn (0, 1/4, 1/2 or
  * 3/4 of a turn), where every sample steps by whole slot pixels and the
  * drawn pixels form a rectangle: a copy, a reversed copy or a transposed
- * copy of part of the slot. */
+ * copy of part of the slot. Plain form: plain_rotate, as for rotate.cpp. */
 #ifndef QV_SLOTS_TURN_RECT_H
 #define QV_SLOTS_TURN_RECT_H
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "draw_compare.h"
 #include "draw_plain.h"
 #include "fixture.h"
 

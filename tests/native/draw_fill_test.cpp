@@ -3,7 +3,7 @@
  * the screen, and the fill against a pixel-by-pixel region search. */
 #include <gtest/gtest.h>
 
-#include "draw_plain.h"
+#include "draw_compare.h"
 #include "fixture.h"
 #include "base/heap.h"
 #include "maze.h"

@@ -8,6 +8,7 @@
 #include "palette/blur.h"
 #include "palette/lock.h"
 #include "palette_plain.h"
+#include "palette_random.h"
 
 /* Index i is grey i, so a blurred grey comes back as its own index. */
 static void grey_palette(test_screen &s)

@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "palette/lock.h"
 #include "palette_plain.h"
+#include "palette_random.h"
 
 /* Greys 10 ... 13 with 13 twice, a light grey, and green everywhere else. */
 static void step_palette(test_screen &s)

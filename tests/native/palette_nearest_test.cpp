@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "palette/lock.h"
 #include "palette_plain.h"
+#include "palette_random.h"
 
 /* A small palette: everything not set is white. */
 static void small_palette(test_screen &s)

@@ -1,11 +1,11 @@
 /* palette_plain.h: the palette searches written the plain way, one entry
- * at a time in exact 64-bit arithmetic, for comparison with the library. */
+ * at a time in exact 64-bit arithmetic, for comparison with the library
+ * (palette_nearest_test.cpp, palette_colour_step_test.cpp,
+ * palette_blur_test.cpp) and as the benchmarks' baseline. */
 #ifndef QV_TESTS_PALETTE_PLAIN_H
 #define QV_TESTS_PALETTE_PLAIN_H
 
 #include <stdint.h>
-
-#include <random>
 
 /* plain_nearest: lowest unlocked index of least squared distance, taken
  * only strictly below 2^24; 0 when none is. */
@@ -18,14 +18,5 @@ int plain_colour_step(const uint8_t *table, const uint8_t *locks, int c, int t, 
 /* plain_blur: the index the blur queues for (x, y) of a w x h image. */
 int plain_blur(const uint8_t *bits, int32_t w, int32_t h, const uint8_t *table, const uint8_t *locks, int32_t x,
                int32_t y, int32_t p);
-
-
-/* random_table: 256 colours drawn from a pool of `pool` random colours, so
- * that a small pool gives many duplicates. The fourth byte is random too. */
-void random_table(uint8_t *table, std::mt19937 &rng, int pool);
-
-/* random_locks: each entry locked with probability percent / 100, with a
- * random nonzero lock byte. */
-void random_locks(uint8_t *locks, std::mt19937 &rng, int percent);
 
 #endif

@@ -1,16 +1,16 @@
 /* slots_plain.h: the slot operations written the plain way, pixel by pixel
- * and nibble by nibble, for comparison with what the library does. Also a
- * few helpers shared by the slot tests. */
+ * and nibble by nibble, for comparison with what the library does
+ * (slots_paths_test.cpp on every processor path, slots_store_test.cpp,
+ * slots_rotate_test.cpp, slots_compress_test.cpp) and as the benchmarks'
+ * baseline. */
 #ifndef QV_TESTS_SLOTS_PLAIN_H
 #define QV_TESTS_SLOTS_PLAIN_H
 
 #include <stdint.h>
 
-#include <random>
 #include <vector>
 
-#include "fixture.h"
-#include "slots/slots.h"
+#include "base/screen.h"
 
 /* plain_keep: slot pixels (w x h, bottom-up) <- the screen at its current
  * position, every pixel tested against the screen's bounds. */
@@ -28,22 +28,5 @@ int64_t plain_rotate(screen_rec &s, const std::vector<uint8_t> &slot, int32_t w,
 /* plain_encode, plain_decode: the compressed form nibble by nibble. */
 std::vector<uint8_t> plain_encode(const std::vector<uint8_t> &pixels);
 std::vector<uint8_t> plain_decode(const std::vector<uint8_t> &form);
-
-/* slot_bytes: the first n bytes of slot k's pixel buffer. */
-std::vector<uint8_t> slot_bytes(int k, size_t n);
-
-/* form_of: the compressed form slot k holds, as long as its map says. */
-std::vector<uint8_t> form_of(int k);
-
-/* screen_bytes: all pixels of a test screen. */
-std::vector<uint8_t> screen_bytes(test_screen &s);
-
-/* fill_random: every pixel of the screen from the generator, values below
- * `values` (a small count makes runs and repeats). */
-void fill_random(test_screen &s, std::mt19937 &rng, int values = 256);
-
-/* block_size: the size the heap block at p was allocated with; 0 when the
- * build cannot tell. */
-size_t block_size(const void *p);
 
 #endif
