@@ -37,8 +37,8 @@
 
 #include <emmintrin.h>
 
-#include "../host/heap.h"
-#include "../host/result.h"
+#include "../base/heap.h"
+#include "../base/result.h"
 
 /* The helpers of the inner loop are inlined into it: a narrow region makes
  * a call for nearly every pixel. */
@@ -462,5 +462,5 @@ int32_t fill8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
     for (uint32_t i = 0; i < job.rare_count; i++)
         s->bits[job.rare_at[i]] = (uint8_t)job.rare;
     heap_free(job.spill);
-    return job.lost ? report(2) : 0;
+    return job.lost ? report(QV_FILL8_NO_MEMORY) : 0;
 }

@@ -58,10 +58,11 @@ static void columns(const screen_rec *s, int64_t left, int64_t right, int64_t r0
     }
 }
 
-/* soquare8: the box outline; a box of zero width is one vertical line. A box
- * of zero height still takes the four sides: in XOR mode its inner pixels are
+/* box_outline: the outline of the box between the current position and
+ * (x, y); a box of zero width is one vertical line. A box of zero height
+ * still takes the four sides: in XOR mode its inner pixels are
  * drawn twice and only the two corners change. Returns 0. */
-int32_t soquare8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
+int32_t box_outline(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
 {
     const box b = box_to(s, x, y);
     const int32_t left = b.left, right = b.right, top = b.top, bottom = b.bottom;

@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "../host/screen.h"
+#include "../base/screen.h"
 
 /* row_span: columns c0 ... c1 of row y, cut to the screen, set or XORed. */
 static inline void row_span(const screen_rec *s, int64_t y, int64_t c0, int64_t c1, uint8_t c, bool xor_mode)

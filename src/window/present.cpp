@@ -2,7 +2,7 @@
  * block of the screen to its window. */
 #include "present.h"
 
-#include "../host/plat.h"
+#include "../plat/plat.h"
 
 enum { rop_srccopy = 0x00CC0020 };
 

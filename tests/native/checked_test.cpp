@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "driver.h"
-#include "exports/check_memory.h"
-#include "exports/checked.h"
+#include "checked/check_memory.h"
+#include "checked/checked.h"
 #include "fixture.h"
 #include "plat_fake.h"
 

@@ -11,7 +11,7 @@
 
 #include "draw_compare.h"
 #include "fixture.h"
-#include "host/heap.h"
+#include "base/heap.h"
 #include "maze.h"
 
 /* paint: one character per pixel, '0' + index. */

@@ -13,7 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "host/state.h"
+#include "palette/blur.h"
+#include "palette/lock.h"
+#include "slots/slots.h"
+#include "window/buttons.h"
+#include "window/dialog.h"
 #include "plat_fake.h"
 
 namespace {
@@ -95,33 +99,33 @@ std::vector<uint8_t> module_bytes()
         const uint8_t *b = static_cast<const uint8_t *>(p);
         v.insert(v.end(), b, b + n);
     };
-    put(&btn_w, sizeof btn_w);
-    put(&btn_h, sizeof btn_h);
-    put(&btn_cur, sizeof btn_cur);
-    put(btn_table, sizeof btn_table);
-    put(dlg_dir, dlg_dir_size);
-    put(dlg_title, dlg_title_size);
-    put(dlg_filter, dlg_filter_size);
-    put(pal_lock, 256);
-    put(&blend_pct, sizeof blend_pct);
-    put(&drop_count, sizeof drop_count);
-    put(&drop_capacity, sizeof drop_capacity);
-    put(drop_offsets, sizeof(int32_t) * drop_count);
-    put(drop_values, drop_count);
-    put(slot_table, sizeof slot_table);
-    for (const slot_rec &s : slot_table) {
+    put(&btn_state.btn_w, sizeof btn_state.btn_w);
+    put(&btn_state.btn_h, sizeof btn_state.btn_h);
+    put(&btn_state.btn_cur, sizeof btn_state.btn_cur);
+    put(btn_state.btn_table, sizeof btn_state.btn_table);
+    put(dlg_state.dlg_dir, dlg_dir_size);
+    put(dlg_state.dlg_title, dlg_title_size);
+    put(dlg_state.dlg_filter, dlg_filter_size);
+    put(pal_state.pal_lock, 256);
+    put(&pal_state.blend_pct, sizeof pal_state.blend_pct);
+    put(&drop_state.drop_count, sizeof drop_state.drop_count);
+    put(&drop_state.drop_capacity, sizeof drop_state.drop_capacity);
+    put(drop_state.drop_offsets, sizeof(int32_t) * drop_state.drop_count);
+    put(drop_state.drop_values, drop_state.drop_count);
+    put(slot_state.slot_table, sizeof slot_state.slot_table);
+    for (const slot_rec &s : slot_state.slot_table) {
         if (s.kept == 1 && s.encoded == 0)
             put(s.pixels, static_cast<size_t>(s.w) * s.h);
         if (s.has_pal == 1)
             put(s.pal, 768);
     }
-    put(&pal_carry, sizeof pal_carry);
-    put(&trans_on, sizeof trans_on);
-    put(&trans_index, sizeof trans_index);
-    put(&rot_slot, sizeof rot_slot);
-    put(&rot_cx, sizeof rot_cx);
-    put(&rot_cy, sizeof rot_cy);
-    put(&rot_radius, sizeof rot_radius);
+    put(&slot_state.pal_carry, sizeof slot_state.pal_carry);
+    put(&slot_state.trans_on, sizeof slot_state.trans_on);
+    put(&slot_state.trans_index, sizeof slot_state.trans_index);
+    put(&rot_state.rot_slot, sizeof rot_state.rot_slot);
+    put(&rot_state.rot_cx, sizeof rot_state.rot_cx);
+    put(&rot_state.rot_cy, sizeof rot_state.rot_cy);
+    put(&rot_state.rot_radius, sizeof rot_state.rot_radius);
     return v;
 }
 }
@@ -204,7 +208,7 @@ TEST(LowWords, AnEmptyScreenWithoutPixelBytesIsNotRefused)
         test_screen s(wh.first, wh.second);
         s.rec.bits = nullptr;
         EXPECT_EQ(qv_gkeep8(s.word(), 3, 4, 4), 0);
-        EXPECT_EQ(slot_table[3].kept, 1);
+        EXPECT_EQ(slot_state.slot_table[3].kept, 1);
         ASSERT_EQ(qv_rotset8(3, 2, 2, 0), 0);
         EXPECT_EQ(qv_grot8(s.word(), 100, 0, 0), 0);
         EXPECT_EQ(qv_grtn8(s.word(), 3, 0, 0), 0);
@@ -212,7 +216,7 @@ TEST(LowWords, AnEmptyScreenWithoutPixelBytesIsNotRefused)
     test_screen empty(0, 0);
     empty.rec.bits = nullptr;
     EXPECT_EQ(qv_drop8_updat(empty.word(), 0, 0, 0), 0);
-    EXPECT_EQ(drop_count, 0); /* the update ran and emptied the queue */
+    EXPECT_EQ(drop_state.drop_count, 0); /* the update ran and emptied the queue */
 }
 
 namespace {

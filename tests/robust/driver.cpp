@@ -6,10 +6,12 @@
 
 #include <vector>
 
-#include "exports/checked.h"
+#include "checked/checked.h"
 #include "exports/commands.h"
-#include "host/heap.h"
-#include "host/state.h"
+#include "base/heap.h"
+#include "palette/blur.h"
+#include "palette/lock.h"
+#include "slots/slots.h"
 #include "module_reset.h"
 #include "plat_fake.h"
 
@@ -280,38 +282,15 @@ struct command_info {
     command fn;
     command checked_fn;
     bool on_screen; /* word 1 is a screen record */
-    bool writes;    /* may change that screen's pixels (or, grtn8, its colour table) */
+    bool writes;    /* may change that screen's pixels (or, grtn8, its colour table); invbtn paints through
+                       the platform, here the fake, and pdrop8 only queues its write */
 };
 
-const command_info commands[28] = {
-    {"qv_btncfg", qv_btncfg, checked_btncfg, false, false},
-    {"qv_btnchk", qv_btnchk, checked_btnchk, false, false},
-    {"qv_circle8", qv_circle8, checked_circle8, true, true},
-    {"qv_clrdgr", qv_clrdgr, checked_clrdgr, false, false},
-    {"qv_cpset8", qv_cpset8, checked_cpset8, true, true},
-    {"qv_dialog", qv_dialog, checked_dialog, false, false},
-    {"qv_dialog_setprm", qv_dialog_setprm, checked_dialog_setprm, false, false},
-    {"qv_drop8_updat", qv_drop8_updat, checked_drop8_updat, true, true},
-    {"qv_fill8", qv_fill8, checked_fill8, true, true},
-    {"qv_gdecode8", qv_gdecode8, checked_gdecode8, false, false},
-    {"qv_gencode8", qv_gencode8, checked_gencode8, false, false},
-    {"qv_getpallock", qv_getpallock, checked_getpallock, false, false},
-    {"qv_gfree8", qv_gfree8, checked_gfree8, false, false},
-    {"qv_gkeep8", qv_gkeep8, checked_gkeep8, true, false},
-    {"qv_gmode8", qv_gmode8, checked_gmode8, false, false},
-    {"qv_grot8", qv_grot8, checked_grot8, true, true},
-    {"qv_grtn8", qv_grtn8, checked_grtn8, true, true},
-    {"qv_invbtn", qv_invbtn, checked_invbtn, true, false}, /* paints through the platform, here the fake */
-    {"qv_line8", qv_line8, checked_line8, true, true},
-    {"qv_pallock", qv_pallock, checked_pallock, false, false},
-    {"qv_pdrop8", qv_pdrop8, checked_pdrop8, true, false}, /* only queues its write */
-    {"qv_pget8", qv_pget8, checked_pget8, true, false},
-    {"qv_pset8", qv_pset8, checked_pset8, true, true},
-    {"qv_rotset8", qv_rotset8, checked_rotset8, false, false},
-    {"qv_seek_resid", qv_seek_resid, checked_seek_resid, true, false},
-    {"qv_show_win", qv_show_win, checked_show_win, true, false},
-    {"qv_soquare8", qv_soquare8, checked_soquare8, true, true},
-    {"qv_tscreen", qv_tscreen, checked_tscreen, true, false},
+const command_info commands[cmd_count] = {
+#define QV_COMMAND_ROW(ordinal, name, stem, group, p1, p2, p3, p4, refused) \
+    {#name, name, checked_##stem, p1 != ptr_none, p1 == ptr_screen_write},
+#include "qv_commands.inc"
+#undef QV_COMMAND_ROW
 };
 
 /* result_listed: r is a result the command can give. */
@@ -393,7 +372,7 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer
     std::vector<uint8_t> before[screens], locks(256);
     std::vector<slot_key> seen(slot_count);
     while (!src.empty() && rep.calls < max_calls) {
-        int c = src.u8() % 28;
+        int c = src.u8() % cmd_count;
         int target = src.u8() % screens;
         screen &sc = w.s[target];
         stir_record(w, sc.rec);
@@ -429,7 +408,7 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer
             before[i].assign(w.s[i].pixels.data(), w.s[i].pixels.data() + w.s[i].pixels.size());
             before[i].insert(before[i].end(), w.s[i].table.data(), w.s[i].table.data() + 1024);
         }
-        locks.assign(pal_lock, pal_lock + 256);
+        locks.assign(pal_state.pal_lock, pal_state.pal_lock + 256);
         if (fake.log.size() > 4096)
             fake.log.clear();
         if (fake.debug_out.size() > 4096)
@@ -472,7 +451,7 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer
             rep.failure = where + "guard bytes of a caller's buffer changed";
             return rep;
         }
-        if (!strcmp(name, "qv_cpset8") && memcmp(locks.data(), pal_lock, 256) != 0) {
+        if (!strcmp(name, "qv_cpset8") && memcmp(locks.data(), pal_state.pal_lock, 256) != 0) {
             rep.failure = where + "the lock table changed";
             return rep;
         }
@@ -485,16 +464,16 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer
             /* A slot is walked again when the call named it or anything
              * about it or its buffers changed; walking every compressed
              * form after every call would cost more than the calls. */
-            const slot_key k = key_of(slot_table[i]);
+            const slot_key k = key_of(slot_state.slot_table[i]);
             if (k == seen[i] && i != words[0] && i != words[1])
                 continue;
-            if (!slot_holds(slot_table[i], why, i)) {
+            if (!slot_holds(slot_state.slot_table[i], why, i)) {
                 rep.failure = where + why;
                 return rep;
             }
             seen[i] = k;
         }
-        if (drop_count < 0) {
+        if (drop_state.drop_count < 0) {
             rep.failure = where + "negative blur queue count";
             return rep;
         }

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "host/heap.h"
+#include "base/heap.h"
 
 /* countdown_at_load: QV_PIX8_FAIL_AT = n makes allocation n (0 the first)
  * fail. A DLL's static initialisers run in its runtime's start-up, before
