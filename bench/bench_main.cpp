@@ -4,8 +4,8 @@
 
 #include <stdlib.h>
 
-#include "host/cpu.h"
-#include "host/startup.h"
+#include "dll/cpu_select.h"
+#include "dll/startup.h"
 #include "peers.h"
 
 int main(int argc, char **argv)

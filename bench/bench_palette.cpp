@@ -7,7 +7,8 @@
 
 #include "bench_screen.h"
 #include "exports/commands.h"
-#include "host/state.h"
+#include "palette/blur.h"
+#include "palette/lock.h"
 #include "palette_plain.h"
 #include "peers.h"
 
@@ -17,7 +18,7 @@ static void random_palette(bench_screen &s, std::mt19937 &rng)
     for (int i = 0; i < 1024; i++)
         s.table[i] = static_cast<uint8_t>(rng());
     for (int i = 0; i < 256; i++)
-        pal_lock[i] = rng() % 16 == 0;
+        pal_state.pal_lock[i] = rng() % 16 == 0;
 }
 
 /* The search as a tight loop in 32-bit arithmetic, one entry at a time: a
@@ -27,7 +28,7 @@ static int loop32_nearest(const uint8_t *table, int32_t r, int32_t g, int32_t b)
     int32_t best = 16777216;
     int found = 0;
     for (int i = 0; i < 256; i++) {
-        if (pal_lock[i])
+        if (pal_state.pal_lock[i])
             continue;
         const uint8_t *e = table + 4 * i;
         int32_t d = (e[2] - r) * (e[2] - r) + (e[1] - g) * (e[1] - g) + (e[0] - b) * (e[0] - b);
@@ -42,7 +43,7 @@ static int loop32_nearest(const uint8_t *table, int32_t r, int32_t g, int32_t b)
 static int qv_search(bench_screen &s, int32_t r, int32_t g, int32_t b) { return qv_seek_resid(s.word(), r, g, b); }
 static int plain_search(bench_screen &s, int32_t r, int32_t g, int32_t b)
 {
-    return plain_nearest(s.table, pal_lock, r, g, b);
+    return plain_nearest(s.table, pal_state.pal_lock, r, g, b);
 }
 static int loop32_search(bench_screen &s, int32_t r, int32_t g, int32_t b) { return loop32_nearest(s.table, r, g, b); }
 /* Allegro matches 6-bit components and knows no locks. */
@@ -63,7 +64,7 @@ static void nearest_bench(benchmark::State &state, int (*search)(bench_screen &,
         }
     }
     state.SetItemsProcessed(state.iterations() * 64);
-    memset(pal_lock, 0, 256);
+    memset(pal_state.pal_lock, 0, 256);
 }
 BENCHMARK_CAPTURE(nearest_bench, nearest/qv, qv_search);
 BENCHMARK_CAPTURE(nearest_bench, nearest/plain, plain_search);
@@ -75,7 +76,7 @@ static void random_picture(bench_screen &s, uint32_t seed)
 {
     std::mt19937 rng(seed);
     random_palette(s, rng);
-    memset(pal_lock, 0, 256);
+    memset(pal_state.pal_lock, 0, 256);
     for (auto &p : s.pixels)
         p = static_cast<uint8_t>(rng());
 }
@@ -92,7 +93,7 @@ static void colour_step(benchmark::State &state, bool plain)
         const int32_t x = i & 63, y = (i >> 6) & 63, t = (i * 7) & 255;
         if (plain) {
             uint8_t &p = s.row(y)[x];
-            p = static_cast<uint8_t>(plain_colour_step(s.table, pal_lock, p, t, 50));
+            p = static_cast<uint8_t>(plain_colour_step(s.table, pal_state.pal_lock, p, t, 50));
         } else {
             benchmark::DoNotOptimize(qv_cpset8(s.word(), x, y, t));
         }
@@ -116,7 +117,7 @@ static void blur_64(benchmark::State &state, bool plain)
         if (plain) {
             for (int32_t y = 0; y < 64; y++)
                 for (int32_t x = 0; x < 64; x++)
-                    out[y * 64 + x] = static_cast<uint8_t>(plain_blur(s.rec.bits, 64, 64, s.table, pal_lock, x, y, 50));
+                    out[y * 64 + x] = static_cast<uint8_t>(plain_blur(s.rec.bits, 64, 64, s.table, pal_state.pal_lock, x, y, 50));
             for (int32_t y = 0; y < 64; y++)
                 memcpy(s.row(y), out + y * 64, 64);
         } else {
@@ -141,7 +142,7 @@ static void blur_update_64(benchmark::State &state)
         for (int32_t x = 0; x < 64; x++)
             qv_pdrop8(s.word(), x, y, 50);
     for (auto _ : state) {
-        drop_count = 64 * 64;
+        drop_state.drop_count = 64 * 64;
         qv_drop8_updat(s.word(), 0, 0, 0);
         benchmark::ClobberMemory();
     }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench_data.h"
-#include "host/screen.h"
+#include "base/screen.h"
 
 struct bench_screen {
     screen_rec rec;

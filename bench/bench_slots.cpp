@@ -9,7 +9,6 @@
 
 #include "bench_screen.h"
 #include "exports/commands.h"
-#include "host/state.h"
 #include "peers.h"
 #include "slots/slots.h"
 #include "slots_plain.h"
@@ -184,7 +183,7 @@ static void rotate_case(benchmark::State &state, impl who, int32_t side, int32_t
     qv_gkeep8(spr.word(), 3, 0, 0);
     qv_rotset8(3, side / 2, side / 2, 0);
     std::vector<uint8_t> slot(spr.pixels);
-    const int32_t radius = rot_radius;
+    const int32_t radius = rot_state.rot_radius;
     s.rec.pos_x = 320;
     s.rec.pos_y = 240;
     peer_pair peer(who, spr, 640, 480);

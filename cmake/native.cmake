@@ -22,7 +22,7 @@ endif()
 
 add_library(qv_pix8_native STATIC ${QV_PORTABLE_SOURCES})
 target_compile_options(qv_pix8_native PRIVATE ${QV_LIB_FLAGS})
-target_include_directories(qv_pix8_native PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_include_directories(qv_pix8_native PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
 if(QV_SANITIZE)
   target_compile_definitions(qv_pix8_native PUBLIC QV_FAULT_INJECTION)
 endif()
@@ -58,9 +58,18 @@ if(NOT QV_BENCH)
   include(GoogleTest)
   gtest_discover_tests(native_suite TEST_PREFIX "native." DISCOVERY_TIMEOUT 60)
 
-  # The command reference keeps in step with the export list.
-  add_test(NAME docs.reference COMMAND ${CMAKE_COMMAND} -DEXPORTS=${CMAKE_SOURCE_DIR}/src/exports/exports.txt
+  # What cannot be made from the command table keeps in step with it: the
+  # command reference, and the public header's prototypes.
+  add_test(NAME docs.reference COMMAND ${CMAKE_COMMAND} -DTABLE=${QV_EXPORTS_FILE}
     -DREFERENCE=${CMAKE_SOURCE_DIR}/docs/commands.md -P ${CMAKE_SOURCE_DIR}/cmake/check_reference.cmake)
+  add_test(NAME table.header COMMAND ${CMAKE_COMMAND} -DTABLE=${QV_EXPORTS_FILE}
+    -DHEADER=${CMAKE_SOURCE_DIR}/include/qv_pix8.h -P ${CMAKE_SOURCE_DIR}/cmake/check_reference.cmake)
+  # The floors of src/: no include up a floor, no circle.
+  add_test(NAME src.includes COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/scripts/check_includes.py ${CMAKE_SOURCE_DIR}/src)
+  # A row without its wrapper, or a wrapper without its row, fails the build.
+  add_test(NAME table.build COMMAND ${CMAKE_COMMAND} -DCXX=${CMAKE_CXX_COMPILER} "-DFLAGS=${QV_LIB_FLAGS};-m32"
+    -DSRC=${CMAKE_SOURCE_DIR}/src -DINC=${CMAKE_BINARY_DIR}/generated/qv_commands.inc -DWORK=${CMAKE_BINARY_DIR}/table_build
+    -P ${CMAKE_SOURCE_DIR}/cmake/check_table_build.cmake)
 
   # The bench report's words name only rows the last run measured; a file of
   # one fault per entry shows that the check finds each.

@@ -2,7 +2,7 @@
 enable_language(ASM)
 enable_language(RC)
 
-configure_file(${CMAKE_SOURCE_DIR}/src/host/version.h.in ${CMAKE_BINARY_DIR}/generated/version.h @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/src/dll/version.h.in ${CMAKE_BINARY_DIR}/generated/version.h @ONLY)
 # qv_dll(TARGET SOURCES...): a build of the DLL, statically linked so that
 # it imports only system DLLs, named TARGET.dll beside the hosts. The
 # linker's own import library would bind callers to the wrong names; the one
@@ -21,7 +21,7 @@ function(qv_dll target)
     ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/ld)
 endfunction()
 
-qv_dll(qv_pix8 ${QV_RELEASE_SOURCES} ${CMAKE_SOURCE_DIR}/src/host/version.rc
+qv_dll(qv_pix8 ${QV_RELEASE_SOURCES} ${CMAKE_SOURCE_DIR}/src/dll/version.rc
   ${CMAKE_BINARY_DIR}/generated/qv_pix8.def)
 target_include_directories(qv_pix8 PRIVATE ${CMAKE_BINARY_DIR}/generated)
 # With line tables: the package splits them into a file of their own, so a
@@ -36,7 +36,7 @@ add_custom_command(TARGET qv_pix8 POST_BUILD
 
 # The checked DLL: the same sources and exports, with the checking layer in
 # front of every command (docs/checked.md).
-qv_dll(qv_pix8_checked ${QV_LIB_SOURCES} ${CMAKE_SOURCE_DIR}/src/host/version.rc
+qv_dll(qv_pix8_checked ${QV_CHECKED_DLL_SOURCES} ${CMAKE_SOURCE_DIR}/src/dll/version.rc
   ${CMAKE_BINARY_DIR}/generated/qv_pix8_checked.def)
 target_include_directories(qv_pix8_checked PRIVATE ${CMAKE_BINARY_DIR}/generated)
 target_compile_definitions(qv_pix8_checked PRIVATE QV_CHECKED)
@@ -47,7 +47,7 @@ target_compile_definitions(qv_pix8_checked PRIVATE QV_CHECKED)
 qv_dll(qv_pix8_faulty ${QV_RELEASE_SOURCES} ${CMAKE_SOURCE_DIR}/tests/win/faulty/fault_control.cpp
   ${CMAKE_BINARY_DIR}/generated/qv_pix8_faulty.def)
 target_compile_definitions(qv_pix8_faulty PRIVATE QV_FAULT_INJECTION)
-target_include_directories(qv_pix8_faulty PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_include_directories(qv_pix8_faulty PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
 
 # The parts our hosts share: the 8-bit DIB screen and the PNG writer, with
 # zlib's static library, so that no host imports a DLL beyond the system's.

@@ -7,9 +7,17 @@
  * an error, -200 the palette index 200. A word that carries an address (a
  * screen record, a string, a buffer) carries it as a 32-bit value: this is
  * a 32-bit library. An address below 65 536 (0 among them), or a record
- * whose bits or pal_table is one, is refused with the command's failure
- * result before anything is read or written; commands.md, the command
- * reference beside this header, lists them.
+ * whose bits or pal_table is one, or whose width x height (both positive)
+ * is 2^31 or more, is refused with the command's failure result before
+ * anything is read or written; commands.md, the command reference beside
+ * this header, lists them.
+ *
+ * Threads: the commands that work only on the screen they are given (the
+ * pixel, line, box, ellipse and fill commands, qv_seek_resid, qv_cpset8,
+ * qv_getpallock, and qv_grtn8 and qv_grot8 of a slot already kept) may run
+ * at the same time on several threads, each on a screen of its own. Slots,
+ * the lock table, the settings, the blur queue, the buttons and the dialogs
+ * are one set per process: a call that changes them must run alone.
  *
  * Usable from C89 and C++; link with qv_pix8.lib (MSVC, clang-cl, lld-link),
  * with libqv_pix8.dll.a (mingw), or load the DLL with LoadLibrary and
@@ -142,6 +150,7 @@ int QV_STDCALL qv_tscreen(int w1, int w2, int w3, int w4);       /* 28 */
 #define QV_PSET8_OFF_SCREEN 1     /* qv_pset8: (x, y) outside, nothing written */
 #define QV_PGET8_OFF_SCREEN 512   /* qv_pget8: (x, y) outside */
 #define QV_CIRCLE8_REFUSED 3      /* qv_circle8: box narrower than 2, or too large */
+#define QV_FILL8_NO_MEMORY 2      /* qv_fill8: no memory and no index to mark with */
 #define QV_CPSET8_OFF_SCREEN 1    /* qv_cpset8: (x, y) outside */
 #define QV_PDROP8_REFUSED 1       /* qv_pdrop8: percentage 0, (x, y) outside, or no memory */
 #define QV_GFREE8_NO_MEMORY 2     /* qv_gfree8 */

@@ -5,12 +5,12 @@
 #include <stdlib.h>
 
 #include "host.h"
-#include "host/heap.h"
-#include "host/state.h"
+#include "base/heap.h"
+#include "slots/slots.h"
 #include "slots/trig.h"
 
-int32_t *sin_table, *cos_table;
+rot_vars rot_state;
 
 void *heap_alloc(size_t n) { return malloc(n); }
 
-bool plain_tables_ready() { return sin_table || build_trig_tables() == 0; }
+bool plain_tables_ready() { return rot_state.sin_table || build_trig_tables() == 0; }

@@ -3,7 +3,7 @@
 #ifndef QV_DRAW_BOX_H
 #define QV_DRAW_BOX_H
 
-#include "../host/screen.h"
+#include "../base/screen.h"
 
 /* Its least and greatest column and row; either corner may be the first. */
 struct box {

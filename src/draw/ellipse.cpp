@@ -12,7 +12,7 @@
  * narrow one: error 3, nothing drawn. */
 #include "ellipse.h"
 
-#include "../host/result.h"
+#include "../base/result.h"
 #include "box.h"
 #include "ellipse_far.h"
 #include "ellipse_steps.h"
@@ -291,11 +291,11 @@ int32_t circle8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
         return 0;
     const int64_t rx = ((int64_t)b.right - b.left) / 2, ry = ((int64_t)b.bottom - b.top) / 2;
     if (rx == 0)
-        return report(3);
+        return report(QV_CIRCLE8_REFUSED);
     const int64_t rxry = rx * ry; /* below 2^62 */
     int64_t rxrxry, rxryry; /* below 2^63, tested without a division */
     if (__builtin_mul_overflow(rxry, rx, &rxrxry) || __builtin_mul_overflow(rxry, ry, &rxryry))
-        return report(3);
+        return report(QV_CIRCLE8_REFUSED);
     /* the centre in plain locals: a record of 64-bit fields built here and
      * read back would be stored in halves and loaded whole, which stalls */
     const int64_t cx = b.left + rx, cy = b.top + ry;

@@ -3,7 +3,7 @@
 #ifndef QV_DRAW_ELLIPSE_FAR_H
 #define QV_DRAW_ELLIPSE_FAR_H
 
-#include "../host/screen.h"
+#include "../base/screen.h"
 
 /* One call's screen, centre and colour byte. */
 struct ellipse_walk {

@@ -2,12 +2,13 @@
  *
  * The region of the seed's index that is four-connected to the seed takes
  * the fill index, run by run. A pending run is a seed at any of its pixels;
- * the run is found from there when the seed is taken. Seeds wait in the
- * module's ring of 512 (so an ordinary fill allocates nothing); when the
- * ring is full, further seeds spill into a heap block that doubles as needed
- * and is freed when the fill ends. Both are taken last in first out: the
- * region filled does not depend on the order, and the newest seed lies in
- * rows just read, still in the cache.
+ * the run is found from there when the seed is taken. Seeds wait in a ring
+ * of 512 inside the call (so an ordinary fill allocates nothing, and fills
+ * on separate screens may run at once on separate threads); when the ring
+ * is full, further seeds spill into a heap block that doubles as needed and
+ * is freed when the fill ends. Both are taken last in first out: the region
+ * filled does not depend on the order, and the newest seed lies in rows
+ * just read, still in the cache.
  *
  * A seed whose run is already filled is dropped: the first seed of a run
  * filled all of it and scanned both neighbouring rows over all its columns.
@@ -18,13 +19,17 @@
  * at most 2R + 1 pushes, and the spill block, doubling from 1024 seeds of 8
  * bytes, never holds more than twice that many seeds.
  *
- * If the spill block cannot grow, a seed that finds no room is filled on the
- * spot with a spare index, one that no pixel of the screen holds. Once the
- * seeds run out, the screen is scanned for runs of the old index touching a
- * spare pixel above or below, which are filled from there, until none is
- * left; then every spare pixel takes the fill index. Without a spare index
- * (all 256 on the screen) such a seed is lost and the fill stops short, but
- * still inside the region. */
+ * If the spill block cannot grow, the whole run of a seed that finds no
+ * room, from its left end, is filled on the spot with a spare index, one
+ * that no pixel of the screen holds. A spare run's neighbours beside it are
+ * not of the old index, so once the seeds run out the screen is scanned for
+ * runs of the old index touching a spare pixel above or below, which are
+ * filled from there, until none is left; then every spare pixel takes the
+ * fill index. When all 256 indices are on the screen, the rarest index
+ * other than the old and the fill index is set aside: its pixels (at most
+ * rare_room of them) are noted, hold the fill index meanwhile and get their
+ * own back at the end. Only a screen without such an index, and without
+ * memory, leaves seeds unfilled; the fill then reports 2. */
 #include "fill.h"
 
 #include <stdint.h>
@@ -32,8 +37,8 @@
 
 #include <emmintrin.h>
 
-#include "../host/heap.h"
-#include "../host/state.h"
+#include "../base/heap.h"
+#include "../base/result.h"
 
 /* The helpers of the inner loop are inlined into it: a narrow region makes
  * a call for nearly every pixel. */
@@ -43,14 +48,22 @@ struct fill_seed {
     int32_t x, y;
 };
 
+enum { ring_size = 512, rare_room = 1024 };
+
+/* Everything one fill works with, on its caller's stack. */
 struct fill_job {
     const screen_rec *s;
+    uint8_t target;       /* the index being replaced */
     uint8_t fill;
     int32_t in_ring;      /* seeds waiting in the ring */
+    fill_seed ring[ring_size];
     fill_seed *spill;     /* seeds beyond the ring, taken last in first out */
     uint32_t spilled, spill_room;
     int spare;            /* spare index, -1 when none, -2 before the search */
-    bool spare_used;
+    bool spare_used, lost;
+    int rare;             /* the index set aside, or -1 */
+    uint32_t rare_count;
+    uint32_t rare_at[rare_room]; /* byte offsets of its pixels */
 };
 
 /* row_of: the first pixel byte of row y. */
@@ -59,18 +72,32 @@ static QV_HOT uint8_t *row_of(const screen_rec *s, int32_t y)
     return s->bits + pixel_offset(s->width, s->height, 0, y);
 }
 
-/* find_spare: an index that no pixel of the screen holds, or -1. */
-static int find_spare(const screen_rec *s)
+/* find_spare: an index that no pixel of the screen holds; failing that,
+ * the rarest index other than the old and the fill index is set aside when
+ * it has at most rare_room pixels. -1 when there is neither. */
+static int find_spare(fill_job *job)
 {
-    bool seen[256] = {};
-    const uint8_t *p = s->bits;
-    const size_t n = (size_t)s->width * (size_t)s->height;
+    uint32_t count[256] = {};
+    uint8_t *p = job->s->bits;
+    const size_t n = (size_t)job->s->width * (size_t)job->s->height;
     for (size_t i = 0; i < n; i++)
-        seen[p[i]] = true;
-    for (int i = 0; i < 256; i++)
-        if (!seen[i])
+        count[p[i]]++;
+    int rarest = -1;
+    for (int i = 0; i < 256; i++) {
+        if (count[i] == 0)
             return i;
-    return -1;
+        if (i != job->target && i != job->fill && (rarest < 0 || count[i] < count[rarest]))
+            rarest = i;
+    }
+    if (count[rarest] > rare_room)
+        return -1;
+    for (size_t i = 0; i < n; i++)
+        if (p[i] == rarest) {
+            job->rare_at[job->rare_count++] = (uint32_t)i;
+            p[i] = job->fill;
+        }
+    job->rare = rarest;
+    return rarest;
 }
 
 /* splat: v in every byte. Built from a 32-bit register: a byte stored and
@@ -106,10 +133,9 @@ static inline bool none_same64(const uint8_t *p, __m128i t)
 /* fill_run: from column x of row y to the right, every pixel of the old
  * index takes v (column x itself untested); returns the last column. Whole
  * blocks of sixteen old pixels are written at once. */
-static QV_HOT int32_t fill_run(const screen_rec *s, int32_t x, int32_t y, uint8_t v)
+static QV_HOT int32_t fill_run(const screen_rec *s, uint8_t target, int32_t x, int32_t y, uint8_t v)
 {
     uint8_t *row = row_of(s, y);
-    const uint8_t target = (uint8_t)fill_target;
     const __m128i t = splat(target), fill = splat(v);
     if (x <= s->width - 16) {
         /* a short run, common in narrow regions, in one store without a
@@ -151,14 +177,19 @@ static QV_HOT int32_t fill_run(const screen_rec *s, int32_t x, int32_t y, uint8_
     return j - 1;
 }
 
-/* no_room: a seed that neither the ring nor the spill block can take. */
+static int32_t run_start(const uint8_t *row, uint8_t target, int32_t x);
+
+/* no_room: a seed that neither the ring nor the spill block can take; its
+ * whole run takes the spare index. */
 static void no_room(fill_job *job, int32_t x, int32_t y)
 {
     if (job->spare == -2)
-        job->spare = find_spare(job->s);
-    if (job->spare < 0)
+        job->spare = find_spare(job);
+    if (job->spare < 0) {
+        job->lost = true;
         return;
-    fill_run(job->s, x, y, (uint8_t)job->spare);
+    }
+    fill_run(job->s, job->target, run_start(row_of(job->s, y), job->target, x), y, (uint8_t)job->spare);
     job->spare_used = true;
 }
 
@@ -168,11 +199,8 @@ static void spill_seed(fill_job *job, int32_t x, int32_t y);
 
 static QV_HOT void store_seed(fill_job *job, int32_t x, int32_t y)
 {
-    if (job->in_ring < fill_ring_size) {
-        fill_tail = (fill_tail + 1) & (fill_ring_size - 1);
-        fill_qx[fill_tail] = x;
-        fill_qy[fill_tail] = y;
-        job->in_ring++;
+    if (job->in_ring < ring_size) {
+        job->ring[job->in_ring++] = fill_seed{x, y};
         return;
     }
     spill_seed(job, x, y);
@@ -197,9 +225,8 @@ static void spill_seed(fill_job *job, int32_t x, int32_t y)
 
 /* run_start: the left end of the run of the old index that holds column x
  * of a row. */
-static QV_HOT int32_t run_start(const uint8_t *row, int32_t x)
+static QV_HOT int32_t run_start(const uint8_t *row, uint8_t target, int32_t x)
 {
-    const uint8_t target = (uint8_t)fill_target;
     const __m128i t = splat(target);
     if (x >= 15) {
         /* columns x - 15 ... x at once; bit 31 of the shifted mask is x */
@@ -225,7 +252,7 @@ static QV_HOT int32_t run_start(const uint8_t *row, int32_t x)
  * left end, and returns that end. */
 static QV_HOT int32_t push_span(fill_job *job, int32_t x, int32_t y)
 {
-    x = run_start(row_of(job->s, y), x);
+    x = run_start(row_of(job->s, y), job->target, x);
     store_seed(job, x, y);
     return x;
 }
@@ -234,9 +261,7 @@ static QV_HOT int32_t push_span(fill_job *job, int32_t x, int32_t y)
 static QV_HOT bool take_seed(fill_job *job, fill_seed *seed)
 {
     if (job->in_ring > 0) {
-        *seed = fill_seed{fill_qx[fill_tail], fill_qy[fill_tail]};
-        fill_tail = (fill_tail - 1) & (fill_ring_size - 1);
-        job->in_ring--;
+        *seed = job->ring[--job->in_ring];
         return true;
     }
     if (job->spilled > 0) {
@@ -268,7 +293,7 @@ static QV_HOT void scan_short(fill_job *job, const uint8_t *row, int32_t y, int3
 static QV_HOT void scan_row(fill_job *job, int32_t y, int32_t lo, int32_t hi)
 {
     const uint8_t *row = row_of(job->s, y);
-    const uint8_t target = (uint8_t)fill_target;
+    const uint8_t target = job->target;
     const __m128i t = splat(target);
     if (hi - lo < 14 && lo > 0 && lo + 15 <= job->s->width) {
         scan_short(job, row, y, lo, hi, t);
@@ -346,17 +371,18 @@ static QV_HOT bool narrow_step(fill_job *job, const fill_seed &seed, uint8_t *ro
 static void drain(fill_job *job)
 {
     const screen_rec *s = job->s;
-    const __m128i t = splat((uint32_t)fill_target);
+    const uint8_t target = job->target;
+    const __m128i t = splat(target);
     fill_seed seed;
     while (take_seed(job, &seed)) {
         uint8_t *row = row_of(s, seed.y);
         if (seed.x >= 16 && seed.x <= s->width - 16 && seed.y > 0 && seed.y < s->height - 1 &&
             narrow_step(job, seed, row, s->width, t))
             continue;
-        if (row[seed.x] != (uint8_t)fill_target)
+        if (row[seed.x] != target)
             continue;
-        const int32_t l = run_start(row, seed.x);
-        const int32_t r = fill_run(s, l, seed.y, job->fill);
+        const int32_t l = run_start(row, target, seed.x);
+        const int32_t r = fill_run(s, target, l, seed.y, job->fill);
         if (seed.y > 0)
             scan_row(job, seed.y - 1, l, r);
         if (seed.y + 1 < s->height)
@@ -381,7 +407,7 @@ static bool touches_spare(const screen_rec *s, int32_t y, int32_t lo, int32_t hi
 static void finish_spare(fill_job *job)
 {
     const screen_rec *s = job->s;
-    const uint8_t target = (uint8_t)fill_target, spare = (uint8_t)job->spare;
+    const uint8_t target = job->target, spare = (uint8_t)job->spare;
     for (bool again = true; again;) {
         again = false;
         for (int32_t y = 0; y < s->height; y++) {
@@ -409,21 +435,32 @@ static void finish_spare(fill_job *job)
 }
 
 /* fill8: the seed's four-connected region takes the colour's low byte.
- * A seed off the screen reads and writes nothing. Returns 0. */
+ * A seed off the screen reads and writes nothing. Returns 0; 2 when seeds
+ * were lost for want of memory (find_spare), the fill then short of the
+ * region but never outside it. */
 int32_t fill8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
 {
     if (!on_screen(s->width, s->height, x, y))
         return 0;
-    fill_target = row_of(s, y)[x];
-    fill_job job = {s, (uint8_t)colour, 0, nullptr, 0, 0, -2, false};
-    if (job.fill == fill_target)
+    fill_job job; /* the ring and the notes are written before they are read */
+    job.s = s;
+    job.target = row_of(s, y)[x];
+    job.fill = (uint8_t)colour;
+    if (job.fill == job.target)
         return 0;
-    fill_head = 0;
-    fill_tail = -1;
+    job.in_ring = 0;
+    job.spill = nullptr;
+    job.spilled = job.spill_room = 0;
+    job.spare = -2;
+    job.spare_used = job.lost = false;
+    job.rare = -1;
+    job.rare_count = 0;
     push_span(&job, x, y);
     drain(&job);
     if (job.spare_used)
         finish_spare(&job);
+    for (uint32_t i = 0; i < job.rare_count; i++)
+        s->bits[job.rare_at[i]] = (uint8_t)job.rare;
     heap_free(job.spill);
-    return 0;
+    return job.lost ? report(QV_FILL8_NO_MEMORY) : 0;
 }

@@ -13,7 +13,7 @@
 #include <emmintrin.h>
 #include <string.h>
 
-#include "../host/result.h"
+#include "../base/result.h"
 
 /* axis_span: the t >= 0 with 0 <= c0 + sign * t < limit, as [*lo, *hi]. */
 static void axis_span(int64_t c0, int sign, int64_t limit, int64_t *lo, int64_t *hi)
@@ -107,8 +107,7 @@ static inline void xor_run(uint8_t *p, uint32_t k, __m128i v, uint32_t c4, uint8
 
 /* fill_pair: k bytes at p, width <= k <= 2 * width, set by two stores of
  * width bytes, the second ending at the run's end. */
-template <int width>
-static inline void fill_pair(uint8_t *p, uint32_t k, __m128i v, uint32_t c4)
+template <int width> static inline void fill_pair(uint8_t *p, uint32_t k, __m128i v, uint32_t c4)
 {
     if constexpr (width == 16) {
         _mm_storeu_si128((__m128i *)p, v);
@@ -242,7 +241,8 @@ static void run_any(uint8_t *bits, uint32_t o, uint32_t count, uint32_t rem, uin
         if (xor_mode)
             (left ? run_slices<true, true> : run_slices<true, false>)(bits, o, count, rem, minor, major, minor_step, c);
         else
-            (left ? run_slices<false, true> : run_slices<false, false>)(bits, o, count, rem, minor, major, minor_step, c);
+            (left ? run_slices<false, true> : run_slices<false, false>)(bits, o, count, rem, minor, major, minor_step,
+                                                                        c);
     } else if (xor_mode) {
         run_points<true>(bits, o, count, rem, minor, major, major_step, minor_step, c);
     } else {

@@ -4,7 +4,7 @@
 #ifndef QV_DRAW_LINE_H
 #define QV_DRAW_LINE_H
 
-#include "../host/screen.h"
+#include "../base/screen.h"
 
 int32_t draw_line(const screen_rec *s, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour);
 int32_t line8(const screen_rec *s, int32_t x, int32_t y, int32_t colour);

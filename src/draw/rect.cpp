@@ -21,7 +21,7 @@ template <bool xor_mode>
 static void columns(const screen_rec *s, int64_t left, int64_t right, int64_t r0, int64_t r1, uint8_t c)
 {
     r0 = r0 < 0 ? 0 : r0;
-    r1 = r1 >= s->height ? s->height - 1 : r1;
+    r1 = r1 >= s->height ? (int64_t)s->height - 1 : r1;
     if (r0 > r1)
         return;
     const bool see_left = left >= 0 && left < s->width, see_right = right >= 0 && right < s->width;
@@ -58,10 +58,11 @@ static void columns(const screen_rec *s, int64_t left, int64_t right, int64_t r0
     }
 }
 
-/* soquare8: the box outline; a box of zero width is one vertical line. A box
- * of zero height still takes the four sides: in XOR mode its inner pixels are
+/* box_outline: the outline of the box between the current position and
+ * (x, y); a box of zero width is one vertical line. A box of zero height
+ * still takes the four sides: in XOR mode its inner pixels are
  * drawn twice and only the two corners change. Returns 0. */
-int32_t soquare8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
+int32_t box_outline(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
 {
     const box b = box_to(s, x, y);
     const int32_t left = b.left, right = b.right, top = b.top, bottom = b.bottom;

@@ -4,8 +4,9 @@
 #ifndef QV_DRAW_RECT_H
 #define QV_DRAW_RECT_H
 
-#include "../host/screen.h"
+#include "../base/screen.h"
 
-int32_t soquare8(const screen_rec *s, int32_t x, int32_t y, int32_t colour);
+/* box_outline: qv_soquare8, the outline of a box. */
+int32_t box_outline(const screen_rec *s, int32_t x, int32_t y, int32_t colour);
 
 #endif

@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "../host/screen.h"
+#include "../base/screen.h"
 
 /* row_span: columns c0 ... c1 of row y, cut to the screen, set or XORed. */
 static inline void row_span(const screen_rec *s, int64_t y, int64_t c0, int64_t c1, uint8_t c, bool xor_mode)
@@ -12,7 +12,7 @@ static inline void row_span(const screen_rec *s, int64_t y, int64_t c0, int64_t 
     if (y < 0 || y >= s->height)
         return;
     c0 = c0 < 0 ? 0 : c0;
-    c1 = c1 >= s->width ? s->width - 1 : c1;
+    c1 = c1 >= s->width ? (int64_t)s->width - 1 : c1;
     if (c0 > c1)
         return;
     uint8_t *p = s->bits + pixel_offset(s->width, s->height, (int32_t)c0, (int32_t)y);

@@ -10,29 +10,30 @@
 #include "blur.h"
 
 #include "nearest.h"
-#include "../host/heap.h"
-#include "../host/result.h"
-#include "../host/state.h"
+#include "../base/heap.h"
+#include "../base/result.h"
+
+drop_vars drop_state = {0, drop_base_size, nullptr, nullptr};
 
 /* drop_room: true when the queue has room for one more write, growing it
  * when full. A failed step leaves the queue as it was: a larger offsets
  * block alone is only unused room. */
 static bool drop_room(void)
 {
-    if (drop_count < drop_capacity)
+    if (drop_state.drop_count < drop_state.drop_capacity)
         return true;
-    if (drop_capacity >= drop_max_size)
+    if (drop_state.drop_capacity >= drop_max_size)
         return false;
-    const int32_t grown = drop_capacity * 2;
-    void *offsets = heap_resize(drop_offsets, static_cast<size_t>(grown) * sizeof(int32_t));
+    const int32_t grown = drop_state.drop_capacity * 2;
+    void *offsets = heap_resize(drop_state.drop_offsets, static_cast<size_t>(grown) * sizeof(int32_t));
     if (!offsets)
         return false;
-    drop_offsets = static_cast<int32_t *>(offsets);
-    void *values = heap_resize(drop_values, static_cast<size_t>(grown));
+    drop_state.drop_offsets = static_cast<int32_t *>(offsets);
+    void *values = heap_resize(drop_state.drop_values, static_cast<size_t>(grown));
     if (!values)
         return false;
-    drop_values = static_cast<uint8_t *>(values);
-    drop_capacity = grown;
+    drop_state.drop_values = static_cast<uint8_t *>(values);
+    drop_state.drop_capacity = grown;
     return true;
 }
 
@@ -40,15 +41,15 @@ static bool drop_room(void)
  * decides the capacity; a values block left larger is harmless. */
 static void drop_shrink(void)
 {
-    if (drop_capacity <= drop_base_size)
+    if (drop_state.drop_capacity <= drop_base_size)
         return;
-    void *offsets = heap_resize(drop_offsets, drop_base_size * sizeof(int32_t));
+    void *offsets = heap_resize(drop_state.drop_offsets, drop_base_size * sizeof(int32_t));
     if (!offsets)
         return;
-    drop_offsets = static_cast<int32_t *>(offsets);
-    drop_capacity = drop_base_size;
-    if (void *values = heap_resize(drop_values, drop_base_size))
-        drop_values = static_cast<uint8_t *>(values);
+    drop_state.drop_offsets = static_cast<int32_t *>(offsets);
+    drop_state.drop_capacity = drop_base_size;
+    if (void *values = heap_resize(drop_state.drop_values, drop_base_size))
+        drop_state.drop_values = static_cast<uint8_t *>(values);
 }
 
 /* pdrop8: queues the entry nearest to the pixel's colour moved the
@@ -58,9 +59,9 @@ int32_t pdrop8(const screen_rec *s, int32_t x, int32_t y, int32_t percentage)
 {
     const int32_t w = s->width, h = s->height;
     if (percentage == 0 || !on_screen(w, h, x, y))
-        return report(1);
+        return report(QV_PDROP8_REFUSED);
     if (!drop_room())
-        return report(1);
+        return report(QV_PDROP8_REFUSED);
 
     const int32_t x0 = x > 0 ? x - 1 : 0, x1 = x < w - 1 ? x + 1 : x;
     const int32_t y0 = y > 0 ? y - 1 : 0, y1 = y < h - 1 ? y + 1 : y;
@@ -83,9 +84,10 @@ int32_t pdrop8(const screen_rec *s, int32_t x, int32_t y, int32_t percentage)
         const int64_t c0 = own[ch], a = sum[ch] / n;
         moved[ch] = colour_clamp(c0 - ((c0 - a) * percentage) / 100);
     }
-    drop_offsets[drop_count] = static_cast<int32_t>(o);
-    drop_values[drop_count] = static_cast<uint8_t>(nearest_color(s->pal_table, moved[2], moved[1], moved[0]));
-    drop_count++;
+    drop_state.drop_offsets[drop_state.drop_count] = static_cast<int32_t>(o);
+    drop_state.drop_values[drop_state.drop_count] =
+        static_cast<uint8_t>(nearest_color(s->pal_table, moved[2], moved[1], moved[0]));
+    drop_state.drop_count++;
     return 0;
 }
 
@@ -94,15 +96,14 @@ int32_t pdrop8(const screen_rec *s, int32_t x, int32_t y, int32_t percentage)
  * the queue. */
 int32_t drop8_updat(const screen_rec *s)
 {
-    const uint64_t size = (s->width > 0 && s->height > 0)
-                              ? static_cast<uint64_t>(s->width) * static_cast<uint64_t>(s->height)
-                              : 0;
-    for (int32_t k = 0; k < drop_count; k++) {
-        const uint32_t o = static_cast<uint32_t>(drop_offsets[k]);
+    const uint64_t size =
+        (s->width > 0 && s->height > 0) ? static_cast<uint64_t>(s->width) * static_cast<uint64_t>(s->height) : 0;
+    for (int32_t k = 0; k < drop_state.drop_count; k++) {
+        const uint32_t o = static_cast<uint32_t>(drop_state.drop_offsets[k]);
         if (o < size)
-            s->bits[o] = drop_values[k];
+            s->bits[o] = drop_state.drop_values[k];
     }
-    drop_count = 0;
+    drop_state.drop_count = 0;
     drop_shrink();
     return 0;
 }

@@ -7,13 +7,12 @@
 
 #include "lock.h"
 #include "nearest.h"
-#include "../host/result.h"
-#include "../host/state.h"
+#include "../base/result.h"
 
 /* clrdgr: sets the percentage of every later step, unchanged. */
 int32_t clrdgr(int32_t percentage)
 {
-    blend_pct = percentage;
+    pal_state.blend_pct = percentage;
     return 0;
 }
 
@@ -38,12 +37,12 @@ static int32_t square3(int32_t a, int32_t b, int32_t c) { return a * a + b * b +
 int32_t cpset8(const screen_rec *s, int32_t x, int32_t y, int32_t target)
 {
     if (!on_screen(s->width, s->height, x, y))
-        return report(1);
+        return report(QV_CPSET8_OFF_SCREEN);
     const uint8_t t = entry_index(target);
     uint8_t *pixel = s->bits + pixel_offset(s->width, s->height, x, y);
     const uint8_t c = *pixel;
     const uint8_t *te = s->pal_table + 4 * t, *ce = s->pal_table + 4 * c;
-    const int64_t p = blend_pct;
+    const int64_t p = pal_state.blend_pct;
 
     int64_t n[3];
     int64_t limit = 0;
@@ -53,12 +52,13 @@ int32_t cpset8(const screen_rec *s, int32_t x, int32_t y, int32_t target)
     }
     const int32_t nb = colour_clamp(n[0]), ng = colour_clamp(n[1]), nr = colour_clamp(n[2]);
 
-    const uint8_t saved = pal_lock[c];
-    pal_lock[c] = 1;
+    /* The pixel's own entry is left out as a locked one is, without
+     * writing the shared lock table: a search running at the same time on
+     * another thread sees the locks as they are. */
     int32_t best = colour_reach;
     uint8_t found = t;
     for (int i = 0; i < 256; i++) {
-        if (pal_lock[i])
+        if (i == c || pal_state.pal_lock[i])
             continue;
         const uint8_t *e = s->pal_table + 4 * i;
         int32_t d1 = square3(e[2] - nr, e[1] - ng, e[0] - nb);
@@ -68,7 +68,6 @@ int32_t cpset8(const screen_rec *s, int32_t x, int32_t y, int32_t target)
             found = static_cast<uint8_t>(i);
         }
     }
-    pal_lock[c] = saved;
     *pixel = found;
     return 0;
 }

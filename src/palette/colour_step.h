@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "../host/screen.h"
+#include "../base/screen.h"
 
 int32_t clrdgr(int32_t percentage);
 int32_t cpset8(const screen_rec *s, int32_t x, int32_t y, int32_t target);

@@ -20,8 +20,8 @@
 
 #include <emmintrin.h>
 
-#include "../host/result.h"
-#include "../host/state.h"
+#include "lock.h"
+#include "../base/result.h"
 
 /* distances4: squared distances of the four entries at e from the query.
  * An entry is the dword red << 16 | green << 8 | blue with the fourth byte
@@ -37,7 +37,9 @@ static inline __m128i distances4(const uint8_t *e, __m128i q_blue_red, __m128i q
 }
 
 /* key_shift: for each pattern of four lock bits, what is added to the four
- * distances: -32768 for a free entry, 2^30 for a locked one. */
+ * distances: -32768 for a free entry, 2^30 for a locked one. The table is
+ * laid out as a grid, one pattern a cell, which clang-format would undo. */
+/* clang-format off */
 #define QV_R(k, l) (((k) >> (l)) & 1 ? 0x40000000 : -32768)
 #define QV_ROW(k) {QV_R(k, 0), QV_R(k, 1), QV_R(k, 2), QV_R(k, 3)}
 alignas(16) static const int32_t key_shift[16][4] = {
@@ -45,6 +47,7 @@ alignas(16) static const int32_t key_shift[16][4] = {
     QV_ROW(8),  QV_ROW(9),  QV_ROW(10), QV_ROW(11), QV_ROW(12), QV_ROW(13), QV_ROW(14), QV_ROW(15)};
 #undef QV_ROW
 #undef QV_R
+/* clang-format on */
 
 /* The query as the words the distances subtract. */
 struct query {
@@ -84,7 +87,7 @@ static inline __m128i keys8(const uint8_t *table, int i, unsigned locked, const 
 /* locks16: one bit per locked entry among entries i ... i + 15. */
 static inline unsigned locks16(int i)
 {
-    const __m128i locks = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pal_lock + i));
+    const __m128i locks = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pal_state.pal_lock + i));
     return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(locks, _mm_setzero_si128())));
 }
 
@@ -160,9 +163,9 @@ int32_t nearest_color(const uint8_t *table, int32_t r, int32_t g, int32_t b)
     r = colour_clamp(r);
     g = colour_clamp(g);
     b = colour_clamp(b);
-    const query q = {_mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(r) << 16) |
-                                                         (static_cast<uint32_t>(b) & 0xFFFF))),
-                     _mm_set1_epi32(g & 0xFFFF)};
+    const query q = {
+        _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(b) & 0xFFFF))),
+        _mm_set1_epi32(g & 0xFFFF)};
     /* the least key of each block of sixteen entries, kept so that the
      * second step finds the block of the least key at once */
     alignas(16) int16_t block_least[16][8];
@@ -183,16 +186,16 @@ int32_t nearest_color(const uint8_t *table, int32_t r, int32_t g, int32_t b)
     best = _mm_unpacklo_epi64(best, best);
     if (_mm_cvtsi128_si32(best) == static_cast<int32_t>(0x7FFF7FFF))
         return nearest_wide(table, q);
-    const unsigned misses =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(blocks_hit<16>(block_least, best), _mm_setzero_si128())));
+    const unsigned misses = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(blocks_hit<16>(block_least, best), _mm_setzero_si128())));
     const int i = 16 * static_cast<int>(__builtin_ctz(~misses));
     const unsigned h = hits16(_mm_load_si128(reinterpret_cast<const __m128i *>(keys[i / 8])), best) |
                        hits16(_mm_load_si128(reinterpret_cast<const __m128i *>(keys[i / 8 + 1])), best) << 16;
     return i + static_cast<int32_t>(__builtin_ctz(h) >> 1);
 }
 
-/* seek_resid: reports the index nearest_color finds for (r, g, b). */
-int32_t seek_resid(const screen_rec *s, int32_t r, int32_t g, int32_t b)
+/* nearest_search: reports the index nearest_color finds for (r, g, b). */
+int32_t nearest_search(const screen_rec *s, int32_t r, int32_t g, int32_t b)
 {
     return report(nearest_color(s->pal_table, r, g, b));
 }

@@ -9,7 +9,7 @@
 
 #include <immintrin.h>
 
-#include "../host/cpu.h"
+#include "../base/cpu.h"
 
 /* copy_short: n < 16 bytes, as two overlapping words of the widest size
  * that fits. */
@@ -108,7 +108,7 @@ static void rows_sse2(uint8_t *dst, int32_t dst_step, const uint8_t *src, int32_
 /* rows_avx2: rows of a sprite's width (up to 64 bytes) as one or two
  * overlapping unaligned vectors each, wider ones by the block copy. */
 __attribute__((target("avx2"))) static void rows_avx2(uint8_t *dst, int32_t dst_step, const uint8_t *src,
-                                                       int32_t src_step, size_t len, int32_t rows)
+                                                      int32_t src_step, size_t len, int32_t rows)
 {
     if (len < 16 || len > 64) {
         for (int32_t r = 0; r < rows; r++, dst += dst_step, src += src_step)

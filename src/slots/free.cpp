@@ -1,8 +1,8 @@
 /* free.cpp: emptying a range of slots. */
 #include "slots.h"
 
-#include "../host/heap.h"
-#include "../host/result.h"
+#include "../base/heap.h"
+#include "../base/result.h"
 
 /* Size an emptied slot's buffers keep. */
 enum { empty_buffer_size = 64 };
@@ -39,11 +39,11 @@ static bool empty_slot(slot_rec &slot)
 int32_t gfree8(int32_t first, int32_t last)
 {
     if (first > last)
-        return report(3);
+        return report(QV_GFREE8_BAD_RANGE);
     int32_t lo = first < 0 ? 0 : first;
     int32_t hi = last >= slot_count ? slot_count - 1 : last;
     for (int32_t n = lo; n <= hi; n++)
-        if (!empty_slot(slot_table[n]))
-            return report(2);
+        if (!empty_slot(slot_state.slot_table[n]))
+            return report(QV_GFREE8_NO_MEMORY);
     return 0;
 }

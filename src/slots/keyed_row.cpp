@@ -9,14 +9,15 @@
 
 #include <immintrin.h>
 
-#include "../host/cpu.h"
+#include "../base/cpu.h"
 
 static inline void blend16(uint8_t *dst, const uint8_t *src, __m128i k)
 {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
     const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst));
     const __m128i hole = _mm_cmpeq_epi8(v, k);
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), _mm_or_si128(_mm_and_si128(hole, old), _mm_andnot_si128(hole, v)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst),
+                     _mm_or_si128(_mm_and_si128(hole, old), _mm_andnot_si128(hole, v)));
 }
 
 /* blend8: eight pixels in the low halves of the registers. */
@@ -25,7 +26,8 @@ static inline void blend8(uint8_t *dst, const uint8_t *src, __m128i k)
     const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(src));
     const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(dst));
     const __m128i hole = _mm_cmpeq_epi8(v, k);
-    _mm_storel_epi64(reinterpret_cast<__m128i *>(dst), _mm_or_si128(_mm_and_si128(hole, old), _mm_andnot_si128(hole, v)));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(dst),
+                     _mm_or_si128(_mm_and_si128(hole, old), _mm_andnot_si128(hole, v)));
 }
 
 /* keyed_short: fewer than 16 pixels. */
@@ -102,7 +104,7 @@ __attribute__((target("avx2"))) static inline void blend32(uint8_t *dst, const u
  * chosen by its length once: sprites of 16 to 32 pixels a row, the common
  * small ones, take two overlapping 16-pixel steps. */
 __attribute__((target("avx2"))) static void rows_avx2(uint8_t *dst, int32_t dst_step, const uint8_t *src,
-                                                       int32_t src_step, int32_t len, int32_t rows, uint8_t key)
+                                                      int32_t src_step, int32_t len, int32_t rows, uint8_t key)
 {
     if (len < 16) {
         rows_sse2(dst, dst_step, src, src_step, len, rows, key);
@@ -131,8 +133,8 @@ __attribute__((target("avx2"))) static void rows_avx2(uint8_t *dst, int32_t dst_
 }
 
 void (*copy_row_keyed)(uint8_t *dst, const uint8_t *src, int32_t len, uint8_t key) = keyed_sse2;
-void (*copy_rows_keyed)(uint8_t *dst, int32_t dst_step, const uint8_t *src, int32_t src_step, int32_t len,
-                        int32_t rows, uint8_t key) = rows_sse2;
+void (*copy_rows_keyed)(uint8_t *dst, int32_t dst_step, const uint8_t *src, int32_t src_step, int32_t len, int32_t rows,
+                        uint8_t key) = rows_sse2;
 
 void keyed_row_select(int path)
 {

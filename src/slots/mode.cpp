@@ -6,12 +6,12 @@
  * off and keeps the last index. */
 int32_t gmode8(int32_t trans, int32_t carry)
 {
-    pal_carry = carry;
+    slot_state.pal_carry = carry;
     if (trans >= 0 && trans <= 255) {
-        trans_index = static_cast<uint8_t>(trans);
-        trans_on = 1;
+        slot_state.trans_index = static_cast<uint8_t>(trans);
+        slot_state.trans_on = 1;
     } else {
-        trans_on = 0;
+        slot_state.trans_on = 0;
     }
     return 0;
 }

@@ -23,7 +23,7 @@
 #include "nibbles_ssse3.h"
 #include "slots.h"
 
-#include "../host/cpu.h"
+#include "../base/cpu.h"
 
 static inline uint32_t load_be32(const uint8_t *p)
 {
@@ -255,8 +255,7 @@ static inline void get_group(stream_reader &r, uint32_t g, uint8_t *out)
 static int32_t decode_sse2(const uint8_t *form, uint8_t *out)
 {
     const int32_t n = static_cast<int32_t>(static_cast<uint32_t>(form[0]) | static_cast<uint32_t>(form[1]) << 8 |
-                                           static_cast<uint32_t>(form[2]) << 16 |
-                                           static_cast<uint32_t>(form[3]) << 24);
+                                           static_cast<uint32_t>(form[2]) << 16 | static_cast<uint32_t>(form[3]) << 24);
     const int32_t m = n / 4 + 1;
     const uint8_t *map = form + 4;
     const int32_t slen = stream_length(map, m, 2 * n);

@@ -211,8 +211,7 @@ __attribute__((target("ssse3"))) static inline __m128i spread_group(const uint8_
 __attribute__((target("ssse3"))) int32_t decode_nibbles_ssse3(const uint8_t *form, uint8_t *out)
 {
     const int32_t n = static_cast<int32_t>(static_cast<uint32_t>(form[0]) | static_cast<uint32_t>(form[1]) << 8 |
-                                           static_cast<uint32_t>(form[2]) << 16 |
-                                           static_cast<uint32_t>(form[3]) << 24);
+                                           static_cast<uint32_t>(form[2]) << 16 | static_cast<uint32_t>(form[3]) << 24);
     const int32_t m = n / 4 + 1;
     const uint8_t *map = form + 4, *stream = map + m;
     const int32_t slen = stream_bytes(map, m, 2 * n);

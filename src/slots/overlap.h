@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "../host/screen.h"
+#include "../base/screen.h"
 
 /* slot_overlap: the slot columns x0 ... x1 - 1 and rows y0 ... y1 - 1 of a
  * w x h slot, its top-left corner at (px, py) of the screen, that land on
@@ -20,14 +20,15 @@ static inline slot_overlap overlap_of(int32_t w, int32_t h, const screen_rec *s)
 {
     const int64_t px = s->pos_x, py = s->pos_y;
     int64_t x0 = px < 0 ? -px : 0, y0 = py < 0 ? -py : 0;
-    int64_t x1 = (int64_t)s->width - px, y1 = (int64_t)s->height - py;
+    int64_t x1 = static_cast<int64_t>(s->width) - px, y1 = static_cast<int64_t>(s->height) - py;
     if (x1 > w)
         x1 = w;
     if (y1 > h)
         y1 = h;
     if (x0 >= x1 || y0 >= y1)
         return slot_overlap{0, 0, 0, 0};
-    return slot_overlap{(int32_t)x0, (int32_t)x1, (int32_t)y0, (int32_t)y1};
+    return slot_overlap{static_cast<int32_t>(x0), static_cast<int32_t>(x1), static_cast<int32_t>(y0),
+                        static_cast<int32_t>(y1)};
 }
 
 #endif

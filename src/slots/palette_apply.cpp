@@ -1,7 +1,7 @@
 /* palette_apply.cpp: installing triplets as a screen's colours. */
 #include "slots.h"
 
-#include "../host/plat.h"
+#include "../plat/plat.h"
 
 /* apply_palette: count red, green, blue triplets become the screen's colour
  * table (palette screens only) and a new logical palette selected into its

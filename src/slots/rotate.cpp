@@ -18,16 +18,16 @@
 #include "slots.h"
 #include "turn_rect.h"
 
-#include "../host/result.h"
+#include "../base/result.h"
 
 /* div_floor: a / d rounded down, for d > 0; 32-bit division
  * whenever a fits, which is nearly always. */
 static inline int64_t div_floor(int64_t a, int64_t d)
 {
     int64_t q, r;
-    if (a == (int32_t)a) {
-        q = (int32_t)a / (int32_t)d;
-        r = (int32_t)a % (int32_t)d;
+    if (a == static_cast<int32_t>(a)) {
+        q = static_cast<int32_t>(a) / static_cast<int32_t>(d);
+        r = static_cast<int32_t>(a) % static_cast<int32_t>(d);
     } else {
         q = a / d;
         r = a % d;
@@ -48,9 +48,9 @@ static floor_walk floor_start(int64_t n, int64_t step, int32_t d)
     floor_walk f;
     f.d = d;
     f.q = div_floor(n, d);
-    f.r = (int32_t)(n - f.q * d);
+    f.r = static_cast<int32_t>(n - f.q * d);
     f.dq = div_floor(step, d);
-    f.dr = (int32_t)(step - f.dq * d);
+    f.dr = static_cast<int32_t>(step - f.dq * d);
     return f;
 }
 
@@ -83,7 +83,7 @@ static coord_walk coord_start(int64_t p0, int64_t step, int64_t dp, int64_t top)
     c.top = top;
     c.dp = dp;
     if (dp != 0) {
-        const int32_t d = (int32_t)(dp < 0 ? -dp : dp);
+        const int32_t d = static_cast<int32_t>(dp < 0 ? -dp : dp);
         c.below = floor_start(p0, step, d);
         c.above = floor_start(top - p0, -step, d);
     }
@@ -159,8 +159,7 @@ static inline void next_offsets(offsets4 &o, int32_t *out)
  * index leaves the pixel there, chosen without a branch so that a sprite's
  * ragged edge costs no mispredicted jumps (the pixel is written back
  * unchanged). */
-template <bool keyed>
-static inline void put_sample(uint8_t *dst, uint8_t p, uint8_t key)
+template <bool keyed> static inline void put_sample(uint8_t *dst, uint8_t p, uint8_t key)
 {
     if (keyed) {
         const uint8_t old = *dst;
@@ -189,8 +188,7 @@ static inline __m128i gather16(const uint8_t *top, const int32_t *off)
  * one store (keyed: blended with the screen's own bytes), so the screen
  * sees a store every sixteen pixels, not one a pixel; the rest four and
  * then one at a time. */
-template <bool keyed>
-static void sample(sample_run r, const uint8_t *top, int32_t w, uint8_t key)
+template <bool keyed> static void sample(sample_run r, const uint8_t *top, int32_t w, uint8_t key)
 {
     int32_t i = 0;
     if (r.count >= 8) {
@@ -233,18 +231,19 @@ static void sample(sample_run r, const uint8_t *top, int32_t w, uint8_t key)
 int32_t grot8(screen_rec *s, int32_t a)
 {
     if (a < 0 || a > 1023)
-        return report(3);
-    const slot_rec *slot = slot_at(rot_slot);
+        return report(QV_GROT8_BAD_ANGLE);
+    const slot_rec *slot = slot_at(rot_state.rot_slot);
     if (!slot)
         return 0;
     if (slot->kept == 1 && slot->encoded == 1)
-        return report(4);
+        return report(QV_GROT8_COMPRESSED);
     const int32_t w = slot->w, h = slot->h, sw = s->width, sh = s->height;
     if (w <= 0 || h <= 0)
         return 0;
     const int32_t b = 1024 - a;
-    const int64_t ca = cos_table[a], sa = sin_table[a], cb = cos_table[b], sb = sin_table[b];
-    const int64_t cx = rot_cx, cy = rot_cy, px = s->pos_x, py = s->pos_y, r = rot_radius;
+    const int64_t ca = rot_state.cos_table[a], sa = rot_state.sin_table[a], cb = rot_state.cos_table[b],
+                  sb = rot_state.sin_table[b];
+    const int64_t cx = rot_state.rot_cx, cy = rot_state.rot_cy, px = s->pos_x, py = s->pos_y, r = rot_state.rot_radius;
     const int64_t dx = w / 2 - cx, dy = h / 2 - cy;
     const int64_t ox = (dx * ca - dy * sa) >> 10, oy = (dx * sa + dy * ca) >> 10;
     int64_t x0 = px + ox - r, x1 = px + ox + r, y0 = py + oy - r, y1 = py + oy + r;
@@ -252,22 +251,22 @@ int32_t grot8(screen_rec *s, int32_t a)
         x0 = 0;
     if (y0 < 0)
         y0 = 0;
-    if (x1 > (int64_t)sw - 1)
-        x1 = (int64_t)sw - 1;
-    if (y1 > (int64_t)sh - 1)
-        y1 = (int64_t)sh - 1;
+    if (x1 > static_cast<int64_t>(sw) - 1)
+        x1 = static_cast<int64_t>(sw) - 1;
+    if (y1 > static_cast<int64_t>(sh) - 1)
+        y1 = static_cast<int64_t>(sh) - 1;
     if (x0 > x1 || y0 > y1)
         return 0;
-    const int64_t u_top = 1024 * (int64_t)w - 1, v_top = 1024 * (int64_t)h - 1;
-    const uint8_t *top = slot->pixels + (uint32_t)w * (uint32_t)(h - 1);
+    const int64_t u_top = 1024 * static_cast<int64_t>(w) - 1, v_top = 1024 * static_cast<int64_t>(h) - 1;
+    const uint8_t *top = slot->pixels + static_cast<uint32_t>(w) * static_cast<uint32_t>(h - 1);
     const int64_t X = x0 - px;
     /* At the quarter turns every row's run is the same columns and its
      * first sample moves by a whole slot pixel from row to row: the rows
      * are gathered into one rectangle and drawn as a block copy. */
     const bool straight = (cb & 1023) == 0 && (sb & 1023) == 0;
-    const int32_t col_step = (int32_t)(cb >> 10) - w * (int32_t)(sb >> 10);
-    const int32_t row_step = (int32_t)(-sb >> 10) - w * (int32_t)(cb >> 10);
-    const bool keyed = trans_on == 1;
+    const int32_t col_step = static_cast<int32_t>(cb >> 10) - w * static_cast<int32_t>(sb >> 10);
+    const int32_t row_step = static_cast<int32_t>(-sb >> 10) - w * static_cast<int32_t>(cb >> 10);
+    const bool keyed = slot_state.trans_on == 1;
     turn_rect rect = {nullptr, -sw, top, row_step, col_step, 0, 0};
     /* Each row's run of columns whose samples lie in the slot, found
      * without a division per row. */
@@ -281,12 +280,12 @@ int32_t grot8(screen_rec *s, int32_t a)
         if (lo > hi)
             continue;
         sample_run run;
-        run.dst = s->bits + pixel_offset(sw, sh, (int32_t)(x0 + lo), (int32_t)y);
-        run.count = (int32_t)(hi - lo + 1);
-        run.u = (int32_t)(u0 + lo * cb);
-        run.v = (int32_t)(v0 + lo * sb);
-        run.du = (int32_t)cb;
-        run.dv = (int32_t)sb;
+        run.dst = s->bits + pixel_offset(sw, sh, static_cast<int32_t>(x0 + lo), static_cast<int32_t>(y));
+        run.count = static_cast<int32_t>(hi - lo + 1);
+        run.u = static_cast<int32_t>(u0 + lo * cb);
+        run.v = static_cast<int32_t>(v0 + lo * sb);
+        run.du = static_cast<int32_t>(cb);
+        run.dv = static_cast<int32_t>(sb);
         if (straight) {
             const uint8_t *src = top + (run.u >> 10) - w * (run.v >> 10);
             if (rect.rows > 0 && run.count == rect.cols && run.dst == rect.dst - rect.rows * sw &&
@@ -295,18 +294,18 @@ int32_t grot8(screen_rec *s, int32_t a)
                 continue;
             }
             if (rect.rows > 0)
-                draw_turn_rect(rect, keyed, trans_index);
+                draw_turn_rect(rect, keyed, slot_state.trans_index);
             rect.dst = run.dst;
             rect.src = src;
             rect.rows = 1;
             rect.cols = run.count;
         } else if (keyed) {
-            sample<true>(run, top, w, trans_index);
+            sample<true>(run, top, w, slot_state.trans_index);
         } else {
             sample<false>(run, top, w, 0);
         }
     }
     if (rect.rows > 0)
-        draw_turn_rect(rect, keyed, trans_index);
+        draw_turn_rect(rect, keyed, slot_state.trans_index);
     return 0;
 }

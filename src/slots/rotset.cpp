@@ -25,11 +25,11 @@ static int32_t newton_root(int32_t n)
  * gets radius 0, and a rotated draw of it draws nothing. */
 int32_t rotset8(int32_t n, int32_t cx, int32_t cy)
 {
-    rot_slot = n;
-    rot_cx = cx;
-    rot_cy = cy;
+    rot_state.rot_slot = n;
+    rot_state.rot_cx = cx;
+    rot_state.rot_cy = cy;
     const slot_rec *slot = slot_at(n);
     const int32_t hw = slot ? slot->w / 2 : 0, hh = slot ? slot->h / 2 : 0;
-    rot_radius = newton_root(hw * hw + hh * hh);
+    rot_state.rot_radius = newton_root(hw * hw + hh * hh);
     return 0;
 }

@@ -6,24 +6,47 @@
 
 #include <stdint.h>
 
-#include "../host/screen.h"
-#include "../host/state.h"
+#include "../base/screen.h"
+
+/* One image slot. */
+struct slot_rec {
+    int16_t w, h;
+    int32_t kept;    /* 1 while the slot holds an image */
+    uint8_t *pixels; /* w * h bytes bottom-up, or the compressed form */
+    int32_t has_pal; /* 1 when pal holds a saved palette */
+    uint8_t *pal;    /* 768 bytes of red, green, blue triplets */
+    int32_t encoded; /* 1 when pixels holds the compressed form */
+};
+enum { slot_count = 256 };
+
+/* The slot table and the draw-back's settings (gmode8). */
+struct slot_vars {
+    slot_rec slot_table[slot_count];
+    int32_t pal_carry, trans_on;
+    uint8_t trans_index;
+};
+extern slot_vars slot_state;
+
+/* The rotated draw: the trig tables (blocks made by start-up, entries
+ * 0 ... 1024 scaled by 1024) and what rotset8 chose. */
+struct rot_vars {
+    int32_t *sin_table, *cos_table;
+    int32_t rot_slot, rot_cx, rot_cy, rot_radius;
+};
+extern rot_vars rot_state;
 
 /* Largest width and height a slot stores: its sizes are 16-bit. */
 enum { slot_side_max = 32767 };
 
 /* slot_at: the slot of that number, or null for a number outside the table.
  * Every command finds its slot through this, so no number can reach memory
- * outside slot_table. */
-static inline slot_rec *slot_at(int32_t n)
-{
-    return (n >= 0 && n < slot_count) ? &slot_table[n] : nullptr;
-}
+ * outside slot_state.slot_table. */
+static inline slot_rec *slot_at(int32_t n) { return (n >= 0 && n < slot_count) ? &slot_state.slot_table[n] : nullptr; }
 
 int32_t gmode8(int32_t trans, int32_t carry);
 int32_t gfree8(int32_t first, int32_t last);
 int32_t gkeep8(const screen_rec *s, int32_t n, int32_t w, int32_t h);
-int32_t grtn8(screen_rec *s, int32_t n, qv_word pal_out);
+int32_t draw_slot(screen_rec *s, int32_t n, qv_word pal_out); /* qv_grtn8 */
 void apply_palette(screen_rec *s, int32_t count, const uint8_t *rgb);
 
 int32_t gencode8(int32_t n);

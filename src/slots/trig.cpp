@@ -1,8 +1,8 @@
 /* trig.cpp: sine and cosine tables built without floating point. */
 #include "trig.h"
 
-#include "../host/heap.h"
-#include "../host/state.h"
+#include "../base/heap.h"
+#include "slots.h"
 
 /* quarter_wave: about 1024 * sin(2 pi i / 1024) for i = 0 ... 256, from the
  * series x - x^3/3! + x^5/5! - x^7/7! in steps of 1/1024, each rounded half
@@ -22,22 +22,22 @@ static int32_t quarter_wave(int32_t i)
 
 int build_trig_tables(void)
 {
-    sin_table = static_cast<int32_t *>(heap_alloc(1025 * sizeof(int32_t)));
-    if (!sin_table)
+    rot_state.sin_table = static_cast<int32_t *>(heap_alloc(1025 * sizeof(int32_t)));
+    if (!rot_state.sin_table)
         return -1;
-    cos_table = static_cast<int32_t *>(heap_alloc(1025 * sizeof(int32_t)));
-    if (!cos_table)
+    rot_state.cos_table = static_cast<int32_t *>(heap_alloc(1025 * sizeof(int32_t)));
+    if (!rot_state.cos_table)
         return -1;
     for (int32_t i = 0; i <= 256; i++) {
         int32_t q = quarter_wave(i);
-        sin_table[i] = q;
-        cos_table[256 - i] = q;
-        sin_table[512 - i] = q;
-        cos_table[256 + i] = -q;
-        sin_table[512 + i] = -q;
-        cos_table[768 - i] = -q;
-        sin_table[1024 - i] = -q;
-        cos_table[768 + i] = q;
+        rot_state.sin_table[i] = q;
+        rot_state.cos_table[256 - i] = q;
+        rot_state.sin_table[512 - i] = q;
+        rot_state.cos_table[256 + i] = -q;
+        rot_state.sin_table[512 + i] = -q;
+        rot_state.cos_table[768 - i] = -q;
+        rot_state.sin_table[1024 - i] = -q;
+        rot_state.cos_table[768 + i] = q;
     }
     return 0;
 }

@@ -4,11 +4,12 @@
 #include "buttons.h"
 
 #include "present.h"
-#include "../host/plat.h"
-#include "../host/result.h"
-#include "../host/state.h"
+#include "../plat/plat.h"
+#include "../base/result.h"
 
-enum { btn_last = btn_count - 1, no_hit = 128 };
+enum { btn_last = btn_count - 1 };
+
+btn_vars btn_state = {20, 20, 0, {}};
 
 /* btncfg: type 0 picks the entry the next registration fills, type 1 sets
  * the button size, type 2 sets `enabled` of entries a ... b to the low byte
@@ -18,21 +19,20 @@ int32_t btncfg(int32_t type, int32_t a, int32_t b, int32_t value)
     switch (type) {
     case 0:
         if (a >= 0 && a <= btn_last)
-            btn_cur = static_cast<int16_t>(a);
+            btn_state.btn_cur = static_cast<int16_t>(a);
         break;
     case 1:
-        btn_w = static_cast<int16_t>(a);
-        btn_h = static_cast<int16_t>(b);
+        btn_state.btn_w = static_cast<int16_t>(a);
+        btn_state.btn_h = static_cast<int16_t>(b);
         break;
     case 2: {
         const int32_t first = a < 0 ? 0 : a;
         const int32_t last = b > btn_last ? btn_last : b;
         for (int32_t i = first; i <= last; i++)
-            btn_table[i].enabled = static_cast<int8_t>(value);
+            btn_state.btn_table[i].enabled = static_cast<int8_t>(value);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return 0;
 }
@@ -46,14 +46,14 @@ static void replace_brush(screen_rec *s, uint32_t colorref)
     s->brush = plat_create_solid_brush(colorref);
 }
 
-/* invbtn: records a button at (x, y) in the entry at btn_cur and paints it:
- * a black square of (btn_w + 1) x (btn_h + 1) pixels, then its interior in
+/* invbtn: records a button at (x, y) in the entry at btn_state.btn_cur and paints it:
+ * a black square of (btn_state.btn_w + 1) x (btn_state.btn_h + 1) pixels, then its interior in
  * the screen's drawing colour, leaving a one-pixel frame. The screen keeps
  * the brush of the interior. */
 int32_t invbtn(screen_rec *s, int32_t x, int32_t y)
 {
-    const int32_t x2 = add32(x, btn_w), y2 = add32(y, btn_h);
-    btn_rec &e = btn_table[btn_cur];
+    const int32_t x2 = add32(x, btn_state.btn_w), y2 = add32(y, btn_state.btn_h);
+    btn_rec &e = btn_state.btn_table[btn_state.btn_cur];
     e.window = s->window;
     e.window_id = s->window_id;
     e.enabled = 1;
@@ -67,8 +67,8 @@ int32_t invbtn(screen_rec *s, int32_t x, int32_t y)
     replace_brush(s, s->fore_color);
     fill_present(s, add32(x, 1), add32(y, 1), add32(x2, -1), add32(y2, -1));
 
-    if (btn_cur < btn_last)
-        btn_cur++;
+    if (btn_state.btn_cur < btn_last)
+        btn_state.btn_cur++;
     return 0;
 }
 
@@ -79,9 +79,9 @@ int32_t btnchk(int32_t x, int32_t y)
 {
     const plat_handle active = plat_get_active_window();
     for (int32_t i = 0; i < btn_count; i++) {
-        const btn_rec &e = btn_table[i];
+        const btn_rec &e = btn_state.btn_table[i];
         if (e.window == active && e.enabled == 1 && e.x1 < x && x < e.x2 && e.y1 < y && y < e.y2)
-            return report(1000 + 1000 * e.window_id + i);
+            return report(QV_BUTTON_CODE(e.window_id, i));
     }
-    return report(no_hit);
+    return report(QV_BTNCHK_NO_HIT);
 }

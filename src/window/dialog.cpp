@@ -9,9 +9,8 @@
 
 #include <string.h>
 
-#include "../host/plat.h"
-#include "../host/result.h"
-#include "../host/state.h"
+#include "../plat/plat.h"
+#include "../base/result.h"
 
 enum {
     file_size = 260,
@@ -19,6 +18,8 @@ enum {
     ofn_filemustexist = 0x1000,
     ofn_overwriteprompt = 0x2,
 };
+
+dlg_vars dlg_state;
 
 /* copy_bounded: copies text with its NUL into a buffer of size bytes. A text
  * that does not fit is cut so that it and its NUL fill the buffer exactly;
@@ -39,17 +40,10 @@ static void copy_bounded(char *dst, int32_t size, const char *text)
 int32_t dialog_setprm(int32_t which, const char *text)
 {
     switch (which) {
-    case 0:
-        copy_bounded(dlg_dir, dlg_dir_size, text);
-        break;
-    case 1:
-        copy_bounded(dlg_title, dlg_title_size, text);
-        break;
-    case 2:
-        copy_bounded(dlg_filter, dlg_filter_size, text);
-        break;
-    default:
-        break;
+    case 0: copy_bounded(dlg_state.dlg_dir, dlg_dir_size, text); break;
+    case 1: copy_bounded(dlg_state.dlg_title, dlg_title_size, text); break;
+    case 2: copy_bounded(dlg_state.dlg_filter, dlg_filter_size, text); break;
+    default: break;
     }
     return 0;
 }
@@ -62,9 +56,9 @@ int32_t dialog_setprm(int32_t which, const char *text)
 static void filter_to_list(void)
 {
     for (int32_t i = 0; i < dlg_filter_size; i++)
-        if (dlg_filter[i] == '|')
-            dlg_filter[i] = 0;
-    dlg_filter[dlg_filter_size - 2] = 0;
+        if (dlg_state.dlg_filter[i] == '|')
+            dlg_state.dlg_filter[i] = 0;
+    dlg_state.dlg_filter[dlg_filter_size - 2] = 0;
 }
 
 /* dialog: mode 0 shows the Open dialog, mode 1 the Save dialog; reports 1
@@ -84,17 +78,17 @@ int32_t dialog(int32_t mode, char *path_out)
     plat_ofn ofn;
     memset(&ofn, 0, sizeof ofn);
     ofn.struct_size = sizeof ofn;
-    ofn.filter = dlg_filter;
+    ofn.filter = dlg_state.dlg_filter;
     ofn.file = file;
     ofn.max_file = file_size;
     ofn.file_title = file_title;
     ofn.max_file_title = file_title_size;
-    ofn.initial_dir = dlg_dir;
-    ofn.title = dlg_title;
+    ofn.initial_dir = dlg_state.dlg_dir;
+    ofn.title = dlg_state.dlg_title;
     ofn.flags = mode == 0 ? ofn_filemustexist : ofn_overwriteprompt;
     const int32_t chosen = mode == 0 ? plat_get_open_file_name(&ofn) : plat_get_save_file_name(&ofn);
 
     memcpy(path_out, file, file_size);
-    memset(dlg_filter, 0, dlg_filter_size);
-    return report(chosen != 0 ? 1 : 0);
+    memset(dlg_state.dlg_filter, 0, dlg_filter_size);
+    return report(chosen != 0 ? QV_DIALOG_CONFIRMED : QV_DIALOG_CANCELLED);
 }

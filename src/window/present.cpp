@@ -2,7 +2,7 @@
  * block of the screen to its window. */
 #include "present.h"
 
-#include "../host/plat.h"
+#include "../plat/plat.h"
 
 enum { rop_srccopy = 0x00CC0020 };
 
@@ -19,10 +19,12 @@ void fill_present(screen_rec *s, int32_t left, int32_t top, int32_t right, int32
 /* present_rect: copies cols x rows at (x, y) of the bitmap to the same place
  * in the window, shifted by the view offset, when the screen shows its
  * changes at once. The screen's palette is lent to the window's DC for the
- * copy and the DC's own palette put back afterwards. */
+ * copy and the DC's own palette put back afterwards. A screen without a
+ * window shows nothing: the device context of window 0 is the whole
+ * display's, and the copy would paint over other programs' windows. */
 void present_rect(const screen_rec *s, int32_t x, int32_t y, int32_t cols, int32_t rows)
 {
-    if (s->redraw == 0)
+    if (s->redraw == 0 || s->window == 0)
         return;
     const plat_handle dc = plat_get_dc(s->window);
     plat_handle kept = 0;

@@ -1,7 +1,7 @@
 /* window_style.cpp: one platform call each on the screen's window. */
 #include "window_style.h"
 
-#include "../host/plat.h"
+#include "../plat/plat.h"
 
 enum { gwl_exstyle = -20, ws_ex_toolwindow = 0x80, sw_showminnoactive = 7 };
 

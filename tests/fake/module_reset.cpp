@@ -1,91 +1,43 @@
 /* module_reset.cpp: a fresh load's module state, without reloading. */
 #include "module_reset.h"
 
-#include <string.h>
-
-#include "exports/checked.h"
-#include "host/heap.h"
-#include "host/startup.h"
-#include "host/state.h"
+#include "checked/checked.h"
+#include "base/heap.h"
+#include "dll/startup.h"
+#include "palette/blur.h"
+#include "palette/lock.h"
+#include "slots/slots.h"
+#include "window/buttons.h"
+#include "window/dialog.h"
 #include "plat_fake.h"
 
-/* The plain module variables as the library image holds them. They are
- * constant-initialised, so this copy, made by dynamic initialisation before
- * main, sees them before any command can have run; restoring from it rather
- * than from values written here keeps a wrong start value in the library
- * from being hidden by the reset. */
+/* Each group's module state as the library image holds it. The states are
+ * constant-initialised, so these copies, made by dynamic initialisation
+ * before main, see them before any command can have run; restoring from
+ * them rather than from values written here keeps a wrong start value in
+ * the library from being hidden by the reset. */
 namespace {
-struct image_values {
-    int16_t btn_w, btn_h, btn_cur;
-    btn_rec btn_table[btn_count];
-    int32_t blend_pct, drop_count, drop_capacity;
-    int32_t fill_qx[fill_ring_size], fill_qy[fill_ring_size];
-    int32_t fill_head, fill_tail, fill_target;
-    slot_rec slot_table[slot_count];
-    int32_t pal_carry, trans_on;
-    uint8_t trans_index;
-    int32_t rot_slot, rot_cx, rot_cy, rot_radius;
-};
-
-image_values copy_image_values()
-{
-    image_values v;
-    v.btn_w = btn_w;
-    v.btn_h = btn_h;
-    v.btn_cur = btn_cur;
-    memcpy(v.btn_table, btn_table, sizeof btn_table);
-    v.blend_pct = blend_pct;
-    v.drop_count = drop_count;
-    v.drop_capacity = drop_capacity;
-    memcpy(v.fill_qx, fill_qx, sizeof fill_qx);
-    memcpy(v.fill_qy, fill_qy, sizeof fill_qy);
-    v.fill_head = fill_head;
-    v.fill_tail = fill_tail;
-    v.fill_target = fill_target;
-    memcpy(v.slot_table, slot_table, sizeof slot_table);
-    v.pal_carry = pal_carry;
-    v.trans_on = trans_on;
-    v.trans_index = trans_index;
-    v.rot_slot = rot_slot;
-    v.rot_cx = rot_cx;
-    v.rot_cy = rot_cy;
-    v.rot_radius = rot_radius;
-    return v;
-}
-
-const image_values image = copy_image_values();
+const btn_vars btn_image = btn_state;
+const dlg_vars dlg_image = dlg_state;
+const pal_vars pal_image = pal_state;
+const drop_vars drop_image = drop_state;
+const slot_vars slot_image = slot_state;
+const rot_vars rot_image = rot_state;
 }
 
 bool reset_module_state()
 {
 #ifdef QV_FAULT_INJECTION
     heap_fail_countdown = -1;
+    heap_fail_persists = false;
 #endif
-    for (slot_rec &s : slot_table) {
-        heap_free(s.pixels);
-        heap_free(s.pal);
-    }
-    module_release();
-    btn_w = image.btn_w;
-    btn_h = image.btn_h;
-    btn_cur = image.btn_cur;
-    memcpy(btn_table, image.btn_table, sizeof btn_table);
-    blend_pct = image.blend_pct;
-    drop_count = image.drop_count;
-    drop_capacity = image.drop_capacity;
-    memcpy(fill_qx, image.fill_qx, sizeof fill_qx);
-    memcpy(fill_qy, image.fill_qy, sizeof fill_qy);
-    fill_head = image.fill_head;
-    fill_tail = image.fill_tail;
-    fill_target = image.fill_target;
-    memcpy(slot_table, image.slot_table, sizeof slot_table);
-    pal_carry = image.pal_carry;
-    trans_on = image.trans_on;
-    trans_index = image.trans_index;
-    rot_slot = image.rot_slot;
-    rot_cx = image.rot_cx;
-    rot_cy = image.rot_cy;
-    rot_radius = image.rot_radius;
+    module_detach();
+    btn_state = btn_image;
+    dlg_state = dlg_image;
+    pal_state = pal_image;
+    drop_state = drop_image;
+    slot_state = slot_image;
+    rot_state = rot_image;
     checked_detach();
     fake_reset();
     if (!module_attach())

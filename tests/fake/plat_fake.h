@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/plat.h"
+#include "plat/plat.h"
 
 struct fake_call {
     std::string name;

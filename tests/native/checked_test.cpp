@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "driver.h"
-#include "exports/check_memory.h"
-#include "exports/checked.h"
+#include "checked/check_memory.h"
+#include "checked/checked.h"
 #include "fixture.h"
 #include "plat_fake.h"
 
@@ -172,8 +172,10 @@ TEST(CheckedCalls, SeededSequencesGiveTheReleaseResultsAndPixels)
         std::vector<uint8_t> bytes(60000);
         for (uint8_t &b : bytes)
             b = static_cast<uint8_t>(gen());
-        const drive_report plain = drive(bytes.data(), bytes.size(), 2000, drive_release, true);
-        const drive_report checked = drive(bytes.data(), bytes.size(), 2000, drive_checked, true);
+        /* the checked layer refuses a side of 0 or below, which the release
+         * wrappers draw on as an empty screen: no such records here */
+        const drive_report plain = drive(bytes.data(), bytes.size(), 2000, drive_release, true, false);
+        const drive_report checked = drive(bytes.data(), bytes.size(), 2000, drive_checked, true, false);
         ASSERT_EQ(plain.failure, "") << "seed " << seed;
         ASSERT_EQ(checked.failure, "") << "seed " << seed;
         ASSERT_EQ(checked.results, plain.results) << "seed " << seed;

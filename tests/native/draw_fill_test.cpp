@@ -1,11 +1,17 @@
 /* draw_fill_test.cpp: the flood fill: region shapes, regions with more
- * pending runs than the seed ring holds, running out of memory, seeds off
- * the screen, and the fill against a pixel-by-pixel region search. */
+ * pending runs than the seed ring holds, running out of memory (each
+ * allocation in turn, and all of them), seeds off the screen, and the fill
+ * against a pixel-by-pixel region search, with memory and without. */
+#include <string.h>
+
+#include <string>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "draw_compare.h"
 #include "fixture.h"
-#include "host/heap.h"
+#include "base/heap.h"
 #include "maze.h"
 
 /* paint: one character per pixel, '0' + index. */
@@ -41,6 +47,32 @@ static std::string join(const std::vector<std::string> &art)
     for (auto &r : art)
         m += r + "\n";
     return m;
+}
+
+/* fill_refused: qv_fill8 with every allocation refused, as in a process
+ * whose address space is used up. */
+static int32_t fill_refused(test_screen &s, int32_t x, int32_t y, int32_t colour)
+{
+    heap_fail_countdown = 0;
+    heap_fail_persists = true;
+    const int32_t r = qv_fill8(s.word(), x, y, colour);
+    heap_fail_persists = false;
+    heap_fail_countdown = -1;
+    return r;
+}
+
+/* refused_fills_the_same: the fill of (x, y) on a copy of start with every
+ * allocation refused gives what got, filled with memory, holds. */
+static std::string refused_fills_the_same(test_screen &got, test_screen &start, int32_t x, int32_t y, uint8_t f)
+{
+    test_screen bare(start.rec.width, start.rec.height);
+    memcpy(bare.pixels(), start.pixels(), start.size());
+    const int32_t r = fill_refused(bare, x, y, f);
+    if (r != 0)
+        return "result " + std::to_string(r) + " without memory";
+    if (!bare.guards_intact())
+        return "a guard byte changed without memory";
+    return first_difference(bare, got);
 }
 
 TEST(Fill, RegionShapes)
@@ -166,7 +198,111 @@ TEST(Fill, LadderFinishesAndFillsEverything)
     }
 }
 
-TEST(Fill, WithoutMemoryOrSpareIndexStaysInsideTheRegion)
+/* pocket: 4096 x 16 of index 1 with row 0 of 0; for each k < 512 at
+ * X = 8k + 4 a column of 0 down rows 1 ... 13, a step right at row 10 into
+ * a pocket (X + 2, rows 6 ... 9) that opens upwards only, and a ledge left
+ * of it at row 11 (X - 3 ... X - 1). Row 0 pushes 512 columns, more than
+ * the ring holds besides; the ledges and pockets are reached only from the
+ * side of a column, and the pockets only from below. Drawn through one of
+ * the eight turns and mirror images of the square (t: bit 0 mirrors x, bit
+ * 1 mirrors y, bit 2 swaps the axes). */
+static void pocket(test_screen &s, int t)
+{
+    const int32_t w = 4096, h = 16;
+    auto put = [&](int32_t x, int32_t y, uint8_t v) {
+        if (t & 1)
+            x = w - 1 - x;
+        if (t & 2)
+            y = h - 1 - y;
+        if (t & 4)
+            std::swap(x, y);
+        s.at(x, y) = v;
+    };
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++)
+            put(x, y, y == 0 ? 0 : 1);
+    for (int32_t k = 0; k < 512; k++) {
+        const int32_t X = 8 * k + 4;
+        for (int32_t y = 1; y <= 13; y++)
+            put(X, y, 0);
+        put(X + 1, 10, 0);
+        put(X + 2, 10, 0);
+        for (int32_t y = 6; y <= 9; y++)
+            put(X + 2, y, 0);
+        for (int32_t x = X - 3; x < X; x++)
+            put(x, 11, 0);
+    }
+}
+
+/* The seed (0, 0) of the untransformed pocket, through turn t. */
+static void pocket_seed(int t, int32_t &x, int32_t &y)
+{
+    x = t & 1 ? 4095 : 0;
+    y = t & 2 ? 15 : 0;
+    if (t & 4)
+        std::swap(x, y);
+}
+
+TEST(Fill, PocketsAreFilledWithoutMemory)
+{
+    for (int t = 0; t < 8; t++) {
+        const bool swapped = t & 4;
+        test_screen s(swapped ? 16 : 4096, swapped ? 4096 : 16), start(s.rec.width, s.rec.height);
+        pocket(s, t);
+        pocket(start, t);
+        int32_t x, y;
+        pocket_seed(t, x, y);
+        EXPECT_EQ(fill_refused(s, x, y, 9), 0) << "turn " << t;
+        EXPECT_EQ(region_filled(s, start, x, y, 9), "") << "turn " << t;
+        EXPECT_TRUE(s.guards_intact());
+    }
+}
+
+/* Every allocation a fill makes failing in turn, alone or with every later
+ * one (memory that stays exhausted): the region filled is the same. */
+TEST(Fill, EachAllocationFailingInTurnFillsTheSameRegion)
+{
+    struct {
+        const char *what;
+        int32_t w, h;
+        void (*make)(test_screen &);
+        int32_t x, y;
+    } rows[] = {
+        {"pocket", 4096, 16, [](test_screen &s) { pocket(s, 0); }, 0, 0},
+        {"pocket turned", 16, 4096, [](test_screen &s) { pocket(s, 7); }, 15, 4095},
+        {"comb of 5000", 10000, 2, comb, 7, 1},
+        {"ladder", 2001, 41, ladder, 1000, 20},
+    };
+    const int64_t blocks = heap_live_blocks;
+    for (auto &r : rows) {
+        test_screen start(r.w, r.h), want(r.w, r.h);
+        r.make(start);
+        r.make(want);
+        ASSERT_EQ(qv_fill8(want.word(), r.x, r.y, 9), 0);
+        int reached = 0;
+        for (int fail_at = 0; fail_at < 40; fail_at++) {
+            for (bool persists : {false, true}) {
+                test_screen got(r.w, r.h);
+                memcpy(got.pixels(), start.pixels(), start.size());
+                heap_fail_countdown = fail_at;
+                heap_fail_persists = persists;
+                EXPECT_EQ(qv_fill8(got.word(), r.x, r.y, 9), 0) << r.what << ", allocation " << fail_at;
+                heap_fail_persists = false;
+                reached = heap_fail_countdown == -1;
+                heap_fail_countdown = -1;
+                EXPECT_EQ(first_difference(got, want), "") << r.what << ", allocation " << fail_at
+                                                            << (persists ? " and every later one" : "") << " failing";
+                EXPECT_TRUE(got.guards_intact());
+            }
+            if (!reached)
+                break;
+        }
+        EXPECT_FALSE(reached) << r.what << ": still allocating after 40";
+    }
+    EXPECT_EQ(heap_live_blocks, blocks) << "every spill block was freed";
+}
+
+TEST(Fill, WithoutMemoryOrSpareIndexTheRarestIsSetAside)
 {
     /* row 0 holds every index but 1, so no index is spare; below it a comb
      * of 1s with 700 teeth */
@@ -179,9 +315,24 @@ TEST(Fill, WithoutMemoryOrSpareIndexStaysInsideTheRegion)
             t->at(x, 2) = 1;
         }
     }
-    heap_fail_countdown = 0;
-    EXPECT_EQ(qv_fill8(s.word(), 0, 2, 0), 0);
-    std::vector<bool> in = region_of(start, 0, 2);
+    EXPECT_EQ(fill_refused(s, 0, 2, 0), 0);
+    EXPECT_EQ(region_filled(s, start, 0, 2, 0), "");
+    EXPECT_EQ(filled_teeth(s, 0, 1), teeth);
+    EXPECT_TRUE(s.guards_intact());
+}
+
+TEST(Fill, WithoutMemoryAndEveryIndexCommonItStopsInsideTheRegionAndReportsTwo)
+{
+    /* rows 0 ... 129 hold every index over 1024 times; row 130 is a wall of
+     * 2; below it a comb of 1s with 1024 teeth */
+    const int32_t w = 2048, h = 134;
+    test_screen s(w, h), start(w, h);
+    for (test_screen *t : {&s, &start})
+        for (int32_t y = 0; y < h; y++)
+            for (int32_t x = 0; x < w; x++)
+                t->at(x, y) = y < 130 ? (uint8_t)(x + 3 * y) : y == 130 ? 2 : (y == h - 1 || x % 2 == 0) ? 1 : 3;
+    EXPECT_EQ(fill_refused(s, 0, h - 1, 0), -2);
+    std::vector<bool> in = region_of(start, 0, h - 1);
     for (size_t i = 0; i < s.size(); i++) {
         if (!in[i]) {
             ASSERT_EQ(s.pixels()[i], start.pixels()[i]) << "byte " << i << " is outside the region";
@@ -189,10 +340,12 @@ TEST(Fill, WithoutMemoryOrSpareIndexStaysInsideTheRegion)
             ASSERT_TRUE(s.pixels()[i] == 0 || s.pixels()[i] == 1) << "byte " << i;
         }
     }
-    for (int32_t x = 0; x < s.rec.width; x++)
-        EXPECT_EQ(s.at(x, 2), 0) << "the seed's run is filled whole, column " << x;
-    EXPECT_GE(filled_teeth(s, 0, 1), 512) << "at least what the ring holds";
+    EXPECT_GE(filled_teeth(s, 0, h - 2), 512) << "at least what the ring holds";
     EXPECT_TRUE(s.guards_intact());
+    /* with memory the same fill is whole */
+    memcpy(s.pixels(), start.pixels(), s.size());
+    EXPECT_EQ(qv_fill8(s.word(), 0, h - 1, 0), 0);
+    EXPECT_EQ(region_filled(s, start, 0, h - 1, 0), "");
 }
 
 TEST(Fill, SeedOffTheScreenTouchesNothing)
@@ -253,7 +406,10 @@ TEST(Fill, MatchesTheRegionSearch)
         if (f == want.at(x, y)) {
             ASSERT_EQ(first_difference(got, want), "") << "round " << round;
         } else {
+            test_screen start(w, h);
+            memcpy(start.pixels(), want.pixels(), want.size());
             ASSERT_EQ(region_filled(got, want, x, y, f), "") << "round " << round << ": " << w << "x" << h << " seed " << x << "," << y;
+            ASSERT_EQ(refused_fills_the_same(got, start, x, y, f), "") << "round " << round;
         }
         ASSERT_TRUE(got.guards_intact());
     }
@@ -276,8 +432,11 @@ TEST(Fill, LongRunsWithHolesMatchTheRegionSearch)
         memcpy(want.pixels(), got.pixels(), got.size());
         const int32_t x = (int32_t)g.in(0, w - 1), y = (int32_t)g.in(0, h - 1);
         const uint8_t f = (uint8_t)(3 + g.next() % 2);
+        test_screen start(w, h);
+        memcpy(start.pixels(), want.pixels(), want.size());
         ASSERT_EQ(qv_fill8(got.word(), x, y, f), 0);
         ASSERT_EQ(region_filled(got, want, x, y, f), "") << "round " << round << ": " << w << "x" << h << " seed " << x << "," << y;
+        ASSERT_EQ(refused_fills_the_same(got, start, x, y, f), "") << "round " << round;
         ASSERT_TRUE(got.guards_intact());
     }
 }
@@ -331,9 +490,12 @@ TEST(Fill, NarrowRegionsMatchTheRegionSearch)
             y = (int32_t)g.in(0, h - 1);
         }
         const uint8_t f = (uint8_t)(2 + g.next() % 2);
+        test_screen start(w, h);
+        memcpy(start.pixels(), want.pixels(), want.size());
         ASSERT_EQ(qv_fill8(got.word(), x, y, f), 0);
         ASSERT_EQ(region_filled(got, want, x, y, f), "") << "round " << round << " kind " << kind << ": " << w << "x" << h
                                                           << " seed " << x << "," << y;
+        ASSERT_EQ(refused_fills_the_same(got, start, x, y, f), "") << "round " << round;
         ASSERT_TRUE(got.guards_intact());
     }
 }

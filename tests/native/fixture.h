@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "exports/commands.h"
-#include "host/screen.h"
+#include "base/screen.h"
 
 enum { guard_bytes = 64, guard_value = 0xCC };
 

@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "host/cpu.h"
-#include "host/heap.h"
-#include "host/result.h"
-#include "host/startup.h"
-#include "host/state.h"
+#include "dll/cpu_select.h"
+#include "base/heap.h"
+#include "base/result.h"
+#include "dll/startup.h"
+#include "palette/blur.h"
+#include "palette/lock.h"
+#include "slots/slots.h"
+#include "window/buttons.h"
+#include "window/dialog.h"
 
 TEST(PixelOffset, BottomUpRowsOfExactlyWidthBytes)
 {
@@ -36,29 +40,29 @@ TEST(Result, ReportsTheNegationOfAValue)
 
 TEST(StartUp, LeavesEveryStartValue)
 {
-    EXPECT_EQ(btn_w, 20);
-    EXPECT_EQ(btn_h, 20);
-    EXPECT_EQ(btn_cur, 0);
-    EXPECT_EQ(blend_pct, 0);
-    EXPECT_EQ(drop_count, 0);
+    EXPECT_EQ(btn_state.btn_w, 20);
+    EXPECT_EQ(btn_state.btn_h, 20);
+    EXPECT_EQ(btn_state.btn_cur, 0);
+    EXPECT_EQ(pal_state.blend_pct, 0);
+    EXPECT_EQ(drop_state.drop_count, 0);
     for (int i = 0; i < 256; i++) {
-        EXPECT_EQ(pal_lock[i], 0) << i;
-        EXPECT_EQ(slot_table[i].kept, 0) << i;
+        EXPECT_EQ(pal_state.pal_lock[i], 0) << i;
+        EXPECT_EQ(slot_state.slot_table[i].kept, 0) << i;
     }
     for (int i = 0; i < drop_base_size; i++)
-        ASSERT_EQ(drop_offsets[i], 0) << i;
+        ASSERT_EQ(drop_state.drop_offsets[i], 0) << i;
     for (int i = 0; i < dlg_dir_size; i++)
-        ASSERT_EQ(dlg_dir[i], 0);
+        ASSERT_EQ(dlg_state.dlg_dir[i], 0);
     for (int i = 0; i < dlg_title_size; i++)
-        ASSERT_EQ(dlg_title[i], 0);
+        ASSERT_EQ(dlg_state.dlg_title[i], 0);
     for (int i = 0; i < dlg_filter_size; i++)
-        ASSERT_EQ(dlg_filter[i], 0);
-    EXPECT_EQ(sin_table[0], 0);
-    EXPECT_EQ(cos_table[0], 1024);
-    EXPECT_EQ(sin_table[256], 1024);
-    EXPECT_EQ(trans_on, 0);
-    EXPECT_EQ(pal_carry, 0);
-    EXPECT_EQ(rot_radius, 0);
+        ASSERT_EQ(dlg_state.dlg_filter[i], 0);
+    EXPECT_EQ(rot_state.sin_table[0], 0);
+    EXPECT_EQ(rot_state.cos_table[0], 1024);
+    EXPECT_EQ(rot_state.sin_table[256], 1024);
+    EXPECT_EQ(slot_state.trans_on, 0);
+    EXPECT_EQ(slot_state.pal_carry, 0);
+    EXPECT_EQ(rot_state.rot_radius, 0);
 }
 
 #ifdef QV_FAULT_INJECTION
@@ -71,12 +75,12 @@ TEST(StartUp, RefusesTheLoadWhenAnyBlockCannotBeMade)
         heap_fail_countdown = fail_at;
         EXPECT_FALSE(module_attach()) << "allocation " << fail_at;
         EXPECT_EQ(heap_fail_countdown, -1) << "allocation " << fail_at << " was never made";
-        EXPECT_EQ(dlg_dir, nullptr);
-        EXPECT_EQ(dlg_filter, nullptr);
-        EXPECT_EQ(sin_table, nullptr);
-        EXPECT_EQ(cos_table, nullptr);
-        EXPECT_EQ(drop_offsets, nullptr);
-        EXPECT_EQ(pal_lock, nullptr);
+        EXPECT_EQ(dlg_state.dlg_dir, nullptr);
+        EXPECT_EQ(dlg_state.dlg_filter, nullptr);
+        EXPECT_EQ(rot_state.sin_table, nullptr);
+        EXPECT_EQ(rot_state.cos_table, nullptr);
+        EXPECT_EQ(drop_state.drop_offsets, nullptr);
+        EXPECT_EQ(pal_state.pal_lock, nullptr);
     }
     heap_fail_countdown = -1;
     EXPECT_TRUE(module_attach());

@@ -1,8 +1,11 @@
-/* low_words_test.cpp: pointer words below 64 KiB are refused before
- * anything is read or written. Each row names a command, its words and the
- * one pointer made low (the record word, the record's pixel or colour-table
- * pointer, or a buffer word); without the refusal the call faults. */
+/* low_words_test.cpp: pointer words below 64 KiB, and records whose sides
+ * give 2^31 pixels or more, are refused before anything is read or
+ * written. Each row names a command, its words and the one pointer made low
+ * (the record word, the record's pixel or colour-table pointer, or a buffer
+ * word); without the refusal the call faults. */
 #include <string.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -10,7 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "host/state.h"
+#include "palette/blur.h"
+#include "palette/lock.h"
+#include "slots/slots.h"
+#include "window/buttons.h"
+#include "window/dialog.h"
 #include "plat_fake.h"
 
 namespace {
@@ -92,33 +99,33 @@ std::vector<uint8_t> module_bytes()
         const uint8_t *b = static_cast<const uint8_t *>(p);
         v.insert(v.end(), b, b + n);
     };
-    put(&btn_w, sizeof btn_w);
-    put(&btn_h, sizeof btn_h);
-    put(&btn_cur, sizeof btn_cur);
-    put(btn_table, sizeof btn_table);
-    put(dlg_dir, dlg_dir_size);
-    put(dlg_title, dlg_title_size);
-    put(dlg_filter, dlg_filter_size);
-    put(pal_lock, 256);
-    put(&blend_pct, sizeof blend_pct);
-    put(&drop_count, sizeof drop_count);
-    put(&drop_capacity, sizeof drop_capacity);
-    put(drop_offsets, sizeof(int32_t) * drop_count);
-    put(drop_values, drop_count);
-    put(slot_table, sizeof slot_table);
-    for (const slot_rec &s : slot_table) {
+    put(&btn_state.btn_w, sizeof btn_state.btn_w);
+    put(&btn_state.btn_h, sizeof btn_state.btn_h);
+    put(&btn_state.btn_cur, sizeof btn_state.btn_cur);
+    put(btn_state.btn_table, sizeof btn_state.btn_table);
+    put(dlg_state.dlg_dir, dlg_dir_size);
+    put(dlg_state.dlg_title, dlg_title_size);
+    put(dlg_state.dlg_filter, dlg_filter_size);
+    put(pal_state.pal_lock, 256);
+    put(&pal_state.blend_pct, sizeof pal_state.blend_pct);
+    put(&drop_state.drop_count, sizeof drop_state.drop_count);
+    put(&drop_state.drop_capacity, sizeof drop_state.drop_capacity);
+    put(drop_state.drop_offsets, sizeof(int32_t) * drop_state.drop_count);
+    put(drop_state.drop_values, drop_state.drop_count);
+    put(slot_state.slot_table, sizeof slot_state.slot_table);
+    for (const slot_rec &s : slot_state.slot_table) {
         if (s.kept == 1 && s.encoded == 0)
             put(s.pixels, static_cast<size_t>(s.w) * s.h);
         if (s.has_pal == 1)
             put(s.pal, 768);
     }
-    put(&pal_carry, sizeof pal_carry);
-    put(&trans_on, sizeof trans_on);
-    put(&trans_index, sizeof trans_index);
-    put(&rot_slot, sizeof rot_slot);
-    put(&rot_cx, sizeof rot_cx);
-    put(&rot_cy, sizeof rot_cy);
-    put(&rot_radius, sizeof rot_radius);
+    put(&slot_state.pal_carry, sizeof slot_state.pal_carry);
+    put(&slot_state.trans_on, sizeof slot_state.trans_on);
+    put(&slot_state.trans_index, sizeof slot_state.trans_index);
+    put(&rot_state.rot_slot, sizeof rot_state.rot_slot);
+    put(&rot_state.rot_cx, sizeof rot_state.rot_cx);
+    put(&rot_state.rot_cy, sizeof rot_state.rot_cy);
+    put(&rot_state.rot_radius, sizeof rot_state.rot_radius);
     return v;
 }
 }
@@ -201,7 +208,7 @@ TEST(LowWords, AnEmptyScreenWithoutPixelBytesIsNotRefused)
         test_screen s(wh.first, wh.second);
         s.rec.bits = nullptr;
         EXPECT_EQ(qv_gkeep8(s.word(), 3, 4, 4), 0);
-        EXPECT_EQ(slot_table[3].kept, 1);
+        EXPECT_EQ(slot_state.slot_table[3].kept, 1);
         ASSERT_EQ(qv_rotset8(3, 2, 2, 0), 0);
         EXPECT_EQ(qv_grot8(s.word(), 100, 0, 0), 0);
         EXPECT_EQ(qv_grtn8(s.word(), 3, 0, 0), 0);
@@ -209,5 +216,119 @@ TEST(LowWords, AnEmptyScreenWithoutPixelBytesIsNotRefused)
     test_screen empty(0, 0);
     empty.rec.bits = nullptr;
     EXPECT_EQ(qv_drop8_updat(empty.word(), 0, 0, 0), 0);
-    EXPECT_EQ(drop_count, 0); /* the update ran and emptied the queue */
+    EXPECT_EQ(drop_state.drop_count, 0); /* the update ran and emptied the queue */
+}
+
+namespace {
+/* guarded_page: one read-write page between two pages of no access. */
+struct guarded_page {
+    uint8_t *base = nullptr;
+    guarded_page()
+    {
+        void *p = mmap(nullptr, 3 * 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            return;
+        base = static_cast<uint8_t *>(p);
+        if (mprotect(base + 4096, 4096, PROT_READ | PROT_WRITE) != 0) {
+            munmap(base, 3 * 4096);
+            base = nullptr;
+        }
+    }
+    ~guarded_page()
+    {
+        if (base)
+            munmap(base, 3 * 4096);
+    }
+    uint8_t *page() { return base + 4096; }
+};
+}
+
+/* Records whose pixel count wraps past 2^32, or reaches 2^31, over a page
+ * with no access on either side: every command that addresses pixels gives
+ * its refusal, and nothing in the page, the record or the module changes.
+ * Without the refusal the offsets wrap outside the page and the call
+ * faults. */
+TEST(RecordSizes, ScreensOfTwoToThe31PixelsOrMoreAreRefused)
+{
+    guarded_page g;
+    ASSERT_NE(g.base, nullptr);
+    test_screen s(16, 12);
+    uint8_t palette[768];
+    memset(palette, 0x5A, sizeof palette);
+    ASSERT_EQ(qv_gmode8(-1, 1, 0, 0), 0);
+    s.rec.pos_x = 2;
+    s.rec.pos_y = 2;
+    ASSERT_EQ(qv_gkeep8(s.word(), 3, 8, 6), 0);
+    ASSERT_EQ(qv_gkeep8(s.word(), 4, 5, 5), 0);
+    ASSERT_EQ(qv_gencode8(4, 0, 0, 0), 0);
+    ASSERT_EQ(qv_rotset8(3, 4, 3, 0), 0);
+    ASSERT_EQ(qv_pdrop8(s.word(), 5, 5, 50), 0);
+    s.rec.pos_x = 1;
+    s.rec.pos_y = 1;
+    const std::vector<uint8_t> module = module_bytes();
+    memset(g.page(), 0x33, 4096);
+    const struct {
+        int32_t w, h;
+    } sizes[] = {{2, INT32_MAX}, {INT32_MAX, 2}, {65536, 65537}, {65536, 32768}, {32768, 65536}, {46341, 46341},
+                 {INT32_MAX, INT32_MAX}};
+    for (const low_row &r : rows) {
+        if (r.at != at_bits)
+            continue; /* the rows of the commands that address pixels */
+        for (const auto &z : sizes) {
+            SCOPED_TRACE(std::string(r.name) + " on " + std::to_string(z.w) + " x " + std::to_string(z.h));
+            screen_rec rec = s.rec;
+            rec.width = z.w;
+            rec.height = z.h;
+            rec.bits = g.page();
+            rec.pos_x = 0;
+            rec.pos_y = 0;
+            const screen_rec given = rec;
+            int32_t w[4];
+            for (int k = 0; k < 4; k++)
+                w[k] = r.w[k] == scr ? word_of(&rec) : r.w[k] == pal ? word_of(palette) : r.w[k];
+            EXPECT_EQ(r.fn(w[0], w[1], w[2], w[3]), r.want);
+            EXPECT_EQ(memcmp(&rec, &given, sizeof rec), 0) << "record changed";
+            EXPECT_TRUE(std::all_of(g.page(), g.page() + 4096, [](uint8_t b) { return b == 0x33; })) << "page changed";
+            EXPECT_TRUE(module_bytes() == module) << "module state changed";
+        }
+    }
+    /* just below the limit the record is a screen: the first pixel byte is
+     * that of (0, h - 1) */
+    screen_rec below = s.rec;
+    below.width = 65535;
+    below.height = 32768; /* 2^31 - 2^15 pixels */
+    below.bits = g.page();
+    EXPECT_EQ(qv_pset8(word_of(&below), 0, 32767, 77), 0);
+    EXPECT_EQ(g.page()[0], 77);
+    EXPECT_EQ(qv_pget8(word_of(&below), 0, 32767, 0), -77);
+}
+
+/* The first address past the first 64 KiB is an address like any other: a
+ * record mapped at exactly 0x10000, and pixels there, are drawn on. */
+TEST(LowWords, TheFirstMappableAddressIsAccepted)
+{
+    void *p = mmap(reinterpret_cast<void *>(uintptr_t{0x10000}), 4096, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    if (p == MAP_FAILED || p != reinterpret_cast<void *>(uintptr_t{0x10000})) {
+        if (p != MAP_FAILED)
+            munmap(p, 4096);
+        GTEST_SKIP() << "0x10000 cannot be mapped here (vm.mmap_min_addr above 65536, or in use)";
+    }
+    test_screen s(16, 12, 4);
+    /* the record at 0x10000, its pixels elsewhere */
+    screen_rec *rec = static_cast<screen_rec *>(p);
+    *rec = s.rec;
+    EXPECT_EQ(qv_pset8(0x10000, 3, 4, 9), 0);
+    EXPECT_EQ(s.at(3, 4), 9);
+    EXPECT_EQ(qv_pget8(0x10000, 3, 4, 0), -9);
+    EXPECT_EQ(qv_fill8(0x10000, 0, 0, 6), 0);
+    EXPECT_EQ(s.at(15, 11), 6);
+    /* pixels at 0x10000, the record elsewhere */
+    screen_rec at_low = s.rec;
+    at_low.bits = static_cast<uint8_t *>(p);
+    memset(p, 1, 16 * 12);
+    EXPECT_EQ(qv_pset8(word_of(&at_low), 0, 11, 8), 0); /* byte 0 */
+    EXPECT_EQ(static_cast<uint8_t *>(p)[0], 8);
+    EXPECT_EQ(qv_pget8(word_of(&at_low), 0, 11, 0), -8);
+    munmap(p, 4096);
 }

@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "host/heap.h"
-#include "host/state.h"
+#include "base/heap.h"
+#include "palette/blur.h"
+#include "palette/lock.h"
 #include "palette_plain.h"
 #include "palette_random.h"
 
@@ -97,7 +98,7 @@ TEST(Blur, RefusesPercentageZeroAndPositionsOffTheScreen)
                 {INT32_MAX, INT32_MIN, 50}};
     for (auto &r : rows)
         EXPECT_EQ(qv_pdrop8(s.word(), r.x, r.y, r.pct), -1) << r.x << "," << r.y << " " << r.pct;
-    EXPECT_EQ(drop_count, 0);
+    EXPECT_EQ(drop_state.drop_count, 0);
     EXPECT_EQ(qv_drop8_updat(s.word(), 0, 0, 0), 0);
     for (size_t i = 0; i < s.size(); i++)
         EXPECT_EQ(s.pixels()[i], i == 5 ? 200 : 20) << i; /* (1, 1) is byte 5 */
@@ -117,11 +118,11 @@ TEST(Blur, QueuesTheNearestIndexWithTheLocksOfThatMoment)
         {{7, 50}, 49},   /* both locked: 49 and 51 tie, the lower wins */
     };
     for (auto &r : rows) {
-        memset(pal_lock, 0, 256);
+        memset(pal_state.pal_lock, 0, 256);
         for (int i : r.locked)
             qv_pallock(i, 1, 0, 0);
         EXPECT_EQ(qv_pdrop8(s.word(), 0, 0, 100), 0);
-        memset(pal_lock, 1, 256); /* locks changed after queueing change nothing */
+        memset(pal_state.pal_lock, 1, 256); /* locks changed after queueing change nothing */
         EXPECT_EQ(qv_drop8_updat(s.word(), 0, 0, 0), 0);
         EXPECT_EQ(s.at(0, 0), r.want);
         s.at(0, 0) = 50;
@@ -141,7 +142,7 @@ TEST(Blur, EveryQueuedPixelSeesTheImageBeforeTheUpdate)
     EXPECT_EQ(s.at(0, 0), 25);
     EXPECT_EQ(s.at(1, 0), 40);
     EXPECT_EQ(s.at(2, 0), 63); /* 70 - (15 * 50) / 100 */
-    EXPECT_EQ(drop_count, 0);
+    EXPECT_EQ(drop_state.drop_count, 0);
     paint(s, {{1, 2, 3}});
     EXPECT_EQ(qv_drop8_updat(s.word(), 0, 0, 0), 0); /* empty queue: nothing written */
     EXPECT_EQ(s.at(0, 0), 1);
@@ -163,9 +164,9 @@ static void expect_all_land(int32_t w, int32_t h, uint32_t seed)
     size_t wrong = 0;
     for (int32_t y = 0; y < h; y++)
         for (int32_t x = 0; x < w; x++)
-            wrong += to.at(x, y) != plain_blur(from.pixels(), w, h, from.rec.pal_table, pal_lock, x, y, 100);
+            wrong += to.at(x, y) != plain_blur(from.pixels(), w, h, from.rec.pal_table, pal_state.pal_lock, x, y, 100);
     EXPECT_EQ(wrong, 0u) << w << "x" << h << ": pixels missing or wrong";
-    EXPECT_EQ(drop_capacity, drop_base_size) << "the update hands the extra room back";
+    EXPECT_EQ(drop_state.drop_capacity, drop_base_size) << "the update hands the extra room back";
     EXPECT_TRUE(to.guards_intact());
 }
 
@@ -193,7 +194,7 @@ TEST(Blur, RefusesAWriteWhenTheQueueCannotGrow)
     EXPECT_EQ(qv_pdrop8(from.word(), 0, 64, 100), -1);
     heap_fail_countdown = 1; /* the offsets block grows, the values block cannot */
     EXPECT_EQ(qv_pdrop8(from.word(), 1, 64, 100), -1);
-    EXPECT_EQ(drop_count, drop_base_size);
+    EXPECT_EQ(drop_state.drop_count, drop_base_size);
     EXPECT_EQ(qv_pdrop8(from.word(), 2, 64, 100), 0);
     heap_fail_countdown = 0; /* handing the room back fails: kept for next time */
     EXPECT_EQ(qv_drop8_updat(to.word(), 0, 0, 0), 0);
@@ -202,9 +203,9 @@ TEST(Blur, RefusesAWriteWhenTheQueueCannotGrow)
     EXPECT_EQ(to.at(0, 64), 0);
     EXPECT_EQ(to.at(1, 64), 0);
     EXPECT_EQ(to.at(2, 64), 100);
-    EXPECT_EQ(drop_capacity, 2 * drop_base_size);
+    EXPECT_EQ(drop_state.drop_capacity, 2 * drop_base_size);
     EXPECT_EQ(qv_drop8_updat(to.word(), 0, 0, 0), 0);
-    EXPECT_EQ(drop_capacity, drop_base_size);
+    EXPECT_EQ(drop_state.drop_capacity, drop_base_size);
 }
 #endif
 
@@ -217,7 +218,7 @@ TEST(Blur, UpdateWritesOnlyInsideTheScreenItIsGiven)
     for (int32_t y = 0; y < 8; y++)
         for (int32_t x = 0; x < 8; x++)
             ASSERT_EQ(qv_pdrop8(big.word(), x, y, 100), 0);
-    std::vector<uint8_t> queued(drop_values, drop_values + 64);
+    std::vector<uint8_t> queued(drop_state.drop_values, drop_state.drop_values + 64);
     test_screen small(4, 4, 1);
     EXPECT_EQ(qv_drop8_updat(small.word(), 0, 0, 0), 0);
     for (size_t i = 0; i < small.size(); i++)
@@ -242,7 +243,7 @@ TEST(Blur, MatchesThePlainBlur)
             const int32_t w = 1 + rng() % 6, h = 1 + rng() % 6;
             test_screen from(w, h), to(w, h);
             random_table(from.rec.pal_table, rng, 1 + rng() % 40);
-            random_locks(pal_lock, rng, static_cast<int>(rng() % 100));
+            random_locks(pal_state.pal_lock, rng, static_cast<int>(rng() % 100));
             for (size_t i = 0; i < from.size(); i++)
                 from.pixels()[i] = static_cast<uint8_t>(rng());
             int32_t p = static_cast<int32_t>(rng() % 601) - 300;
@@ -254,7 +255,7 @@ TEST(Blur, MatchesThePlainBlur)
             ASSERT_EQ(qv_drop8_updat(to.word(), 0, 0, 0), 0);
             for (int32_t y = 0; y < h; y++)
                 for (int32_t x = 0; x < w; x++)
-                    ASSERT_EQ(to.at(x, y), plain_blur(from.pixels(), w, h, from.rec.pal_table, pal_lock, x, y, p))
+                    ASSERT_EQ(to.at(x, y), plain_blur(from.pixels(), w, h, from.rec.pal_table, pal_state.pal_lock, x, y, p))
                         << "seed " << seed << " round " << round << " " << w << "x" << h << " (" << x << "," << y
                         << ") at " << p << "%";
         }

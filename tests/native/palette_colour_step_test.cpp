@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "host/state.h"
+#include "palette/lock.h"
 #include "palette_plain.h"
 #include "palette_random.h"
 
@@ -78,7 +78,7 @@ TEST(ColourStep, OwnEntryLockIsPutBack)
         EXPECT_EQ(s.at(0, 0), 6) << "lock " << lock;
         EXPECT_EQ(qv_getpallock(4, 0, 0, 0), -static_cast<int8_t>(lock)) << "lock " << lock;
         for (int i = 0; i < 256; i++)
-            ASSERT_EQ(pal_lock[i], i == 4 ? static_cast<uint8_t>(lock) : 0) << i;
+            ASSERT_EQ(pal_state.pal_lock[i], i == 4 ? static_cast<uint8_t>(lock) : 0) << i;
     }
 }
 
@@ -99,13 +99,13 @@ TEST(ColourStep, OffTheScreenChangesNothing)
 
 TEST(ColourStep, PercentageStaysUntilChanged)
 {
-    EXPECT_EQ(blend_pct, 0);
+    EXPECT_EQ(pal_state.blend_pct, 0);
     EXPECT_EQ(qv_clrdgr(-20, static_cast<qv_word>(0xDEADBEEF), 1, 2), 0);
-    EXPECT_EQ(blend_pct, -20);
+    EXPECT_EQ(pal_state.blend_pct, -20);
     test_screen s(1, 1, 1);
     step_palette(s);
     qv_cpset8(s.word(), 0, 0, 4);
-    EXPECT_EQ(blend_pct, -20);
+    EXPECT_EQ(pal_state.blend_pct, -20);
 }
 
 /* The step against the plain one, on palettes of many duplicates with
@@ -119,7 +119,7 @@ TEST(ColourStep, MatchesThePlainStep)
         for (int round = 0; round < 3000; round++) {
             random_table(s.rec.pal_table, rng, 1 + rng() % 32);
             random_locks(locks, rng, static_cast<int>(rng() % 100));
-            memcpy(pal_lock, locks, 256);
+            memcpy(pal_state.pal_lock, locks, 256);
             const int c = rng() % 256, t = rng() % 256;
             const int32_t p = round % 10 == 0 ? static_cast<int32_t>(rng() % (1 << 21)) - (1 << 20)
                                               : static_cast<int32_t>(rng() % 601) - 300;
@@ -128,7 +128,7 @@ TEST(ColourStep, MatchesThePlainStep)
             ASSERT_EQ(qv_cpset8(s.word(), 0, 0, t), 0);
             ASSERT_EQ(s.at(0, 0), plain_colour_step(s.rec.pal_table, locks, c, t, p))
                 << "seed " << seed << " round " << round << " pixel " << c << " target " << t << " pct " << p;
-            ASSERT_EQ(memcmp(pal_lock, locks, 256), 0);
+            ASSERT_EQ(memcmp(pal_state.pal_lock, locks, 256), 0);
         }
     }
 }

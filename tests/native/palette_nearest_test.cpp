@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "host/state.h"
+#include "palette/lock.h"
 #include "palette_plain.h"
 #include "palette_random.h"
 
@@ -47,10 +47,10 @@ TEST(Nearest, WorkedCases)
     test_screen s(1, 1);
     small_palette(s);
     for (auto &r : rows) {
-        memset(pal_lock, 0, 256);
+        memset(pal_state.pal_lock, 0, 256);
         for (int i : r.locked)
             if (i < 0)
-                memset(pal_lock, 1, 256);
+                memset(pal_state.pal_lock, 1, 256);
             else
                 qv_pallock(i, 1, 0, 0);
         EXPECT_EQ(qv_seek_resid(s.word(), r.r, r.g, r.b), -r.want) << r.what;
@@ -93,7 +93,7 @@ TEST(Nearest, MatchesThePlainSearch)
         std::mt19937 rng(seed);
         for (int round = 0; round < 400; round++) {
             random_table(s.rec.pal_table, rng, 1 + rng() % 64);
-            random_locks(pal_lock, rng, round % 8 == 7 ? 100 : static_cast<int>(rng() % 100));
+            random_locks(pal_state.pal_lock, rng, round % 8 == 7 ? 100 : static_cast<int>(rng() % 100));
             for (int q = 0; q < 20; q++) {
                 int32_t c[3];
                 for (int32_t &v : c) {
@@ -104,7 +104,7 @@ TEST(Nearest, MatchesThePlainSearch)
                     default: v = static_cast<int32_t>(rng() % 300) - 20; break;
                     }
                 }
-                int want = plain_nearest(s.rec.pal_table, pal_lock, c[0], c[1], c[2]);
+                int want = plain_nearest(s.rec.pal_table, pal_state.pal_lock, c[0], c[1], c[2]);
                 ASSERT_EQ(qv_seek_resid(s.word(), c[0], c[1], c[2]), -want)
                     << "seed " << seed << " round " << round << " colour " << c[0] << "," << c[1] << "," << c[2];
             }

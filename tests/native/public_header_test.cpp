@@ -1,34 +1,14 @@
 /* public_header_test.cpp: the public header against the library itself.
- * Including both declarations in one C++ file makes any disagreement of a
- * prototype a compile error; the C file shows the header works from C. */
+ * The library takes its record from the header; including the header's
+ * prototypes and the library's own in one C++ file makes any disagreement a
+ * compile error; the C file shows the header works from C. */
 #include <gtest/gtest.h>
 
 #include "exports/commands.h"
-#include "host/screen.h"
+#include "base/screen.h"
 #include "qv_pix8.h"
 
 extern "C" int c_host_pixels(void);
-
-#define SAME_FIELD(f) static_assert(offsetof(qv_screen_rec, f) == offsetof(screen_rec, f), #f)
-SAME_FIELD(width);
-SAME_FIELD(height);
-SAME_FIELD(pal_mode);
-SAME_FIELD(mem_dc);
-SAME_FIELD(bits);
-SAME_FIELD(pal_table);
-SAME_FIELD(pal_handle);
-SAME_FIELD(pal_prev);
-SAME_FIELD(pal_count);
-SAME_FIELD(window);
-SAME_FIELD(window_id);
-SAME_FIELD(redraw);
-SAME_FIELD(view_x);
-SAME_FIELD(view_y);
-SAME_FIELD(pos_x);
-SAME_FIELD(pos_y);
-SAME_FIELD(brush);
-SAME_FIELD(fore_color);
-static_assert(sizeof(qv_screen_rec) == sizeof(screen_rec), "one record layout");
 
 TEST(PublicHeader, PixelOffsetMatchesTheLibrary)
 {

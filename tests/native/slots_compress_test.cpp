@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "host/heap.h"
+#include "base/heap.h"
 #include "slots_inspect.h"
 #include "slots_plain.h"
 
@@ -38,16 +38,16 @@ TEST(SlotCompress, KnownImagesGiveTheirFormByteForByte)
         fresh_module();
         keep_bytes(0, r.w, r.h, r.pixels);
         ASSERT_EQ(qv_gencode8(0, 0, 0, 0), 0) << r.what;
-        EXPECT_EQ(slot_table[0].encoded, 1);
+        EXPECT_EQ(slot_state.slot_table[0].encoded, 1);
         EXPECT_EQ(slot_bytes(0, r.form.size()), r.form) << r.what;
 #if defined(__SANITIZE_ADDRESS__)
-        EXPECT_EQ(block_size(slot_table[0].pixels), r.form.size()) << r.what; /* fitted to the form */
+        EXPECT_EQ(block_size(slot_state.slot_table[0].pixels), r.form.size()) << r.what; /* fitted to the form */
 #endif
         ASSERT_EQ(qv_gdecode8(0, 0, 0, 0), 0) << r.what;
-        EXPECT_EQ(slot_table[0].encoded, 0);
+        EXPECT_EQ(slot_state.slot_table[0].encoded, 0);
         EXPECT_EQ(slot_bytes(0, r.pixels.size()), r.pixels) << r.what;
 #if defined(__SANITIZE_ADDRESS__)
-        EXPECT_EQ(block_size(slot_table[0].pixels), r.pixels.size()) << r.what;
+        EXPECT_EQ(block_size(slot_state.slot_table[0].pixels), r.pixels.size()) << r.what;
 #endif
     }
 }
@@ -108,9 +108,9 @@ TEST(SlotCompress, RoundTripsRestoreEveryByte)
         const int k = round % 256;
         ASSERT_EQ(qv_gkeep8(s.word(), k, 0, 0), 0);
         const std::vector<uint8_t> plain = screen_bytes(s);
-        const std::vector<uint8_t> pal(slot_table[k].pal, slot_table[k].pal + 768);
+        const std::vector<uint8_t> pal(slot_state.slot_table[k].pal, slot_state.slot_table[k].pal + 768);
         auto unchanged = [&]() {
-            const slot_rec &slot = slot_table[k];
+            const slot_rec &slot = slot_state.slot_table[k];
             return slot.w == wh.first && slot.h == wh.second && slot.kept == 1 && slot.has_pal == 1 &&
                    std::vector<uint8_t>(slot.pal, slot.pal + 768) == pal;
         };
@@ -119,7 +119,7 @@ TEST(SlotCompress, RoundTripsRestoreEveryByte)
         ASSERT_EQ(form_of(k), want) << wh.first << " x " << wh.second << " kind " << kind;
         ASSERT_EQ(plain_decode(want), plain);
 #if defined(__SANITIZE_ADDRESS__)
-        ASSERT_EQ(block_size(slot_table[k].pixels), want.size());
+        ASSERT_EQ(block_size(slot_state.slot_table[k].pixels), want.size());
 #endif
         ASSERT_TRUE(unchanged()) << wh.first << " x " << wh.second;
         ASSERT_EQ(qv_gdecode8(k, 0, 0, 0), 0);
@@ -156,20 +156,20 @@ TEST(SlotCompress, AFailedAllocationLeavesTheSlotAsItWas)
     for (int fail_at : {0, 1}) {
         fresh_module();
         keep_bytes(5, 12, 8, image);
-        slot_rec before = slot_table[5];
+        slot_rec before = slot_state.slot_table[5];
         heap_fail_countdown = fail_at;
         EXPECT_EQ(qv_gencode8(5, 0, 0, 0), -1) << "compress, allocation " << fail_at;
         EXPECT_EQ(heap_fail_countdown, -1);
-        EXPECT_EQ(memcmp(&before, &slot_table[5], sizeof before), 0) << "compress, allocation " << fail_at;
+        EXPECT_EQ(memcmp(&before, &slot_state.slot_table[5], sizeof before), 0) << "compress, allocation " << fail_at;
         EXPECT_EQ(slot_bytes(5, 96), image);
 
         ASSERT_EQ(qv_gencode8(5, 0, 0, 0), 0);
-        before = slot_table[5];
+        before = slot_state.slot_table[5];
         const std::vector<uint8_t> form = form_of(5);
         heap_fail_countdown = fail_at;
         EXPECT_EQ(qv_gdecode8(5, 0, 0, 0), -1) << "decompress, allocation " << fail_at;
         EXPECT_EQ(heap_fail_countdown, -1);
-        EXPECT_EQ(memcmp(&before, &slot_table[5], sizeof before), 0) << "decompress, allocation " << fail_at;
+        EXPECT_EQ(memcmp(&before, &slot_state.slot_table[5], sizeof before), 0) << "decompress, allocation " << fail_at;
         EXPECT_EQ(form_of(5), form);
         ASSERT_EQ(qv_gdecode8(5, 0, 0, 0), 0);
         EXPECT_EQ(slot_bytes(5, 96), image);
@@ -207,6 +207,6 @@ TEST(SlotCompress, AnImageOfMoreThan2To24PixelsRoundTrips)
     EXPECT_GT(form.size(), size_t(1) << 24);
     EXPECT_TRUE(form == plain_encode(plain)) << "the form differs from the one made nibble by nibble";
     ASSERT_EQ(qv_gdecode8(9, 0, 0, 0), 0);
-    EXPECT_EQ(slot_table[9].encoded, 0);
+    EXPECT_EQ(slot_state.slot_table[9].encoded, 0);
     EXPECT_TRUE(slot_bytes(9, plain.size()) == plain) << "the pixels differ after the round trip";
 }

@@ -11,24 +11,24 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "host/heap.h"
+#include "base/heap.h"
 #include "plat_fake.h"
 #include "slots_inspect.h"
 #include "slots_plain.h"
 
 namespace {
 
-/* slot_state: slot k's record, and what its buffers hold: the plain pixels
+/* slot_snapshot: slot k's record, and what its buffers hold: the plain pixels
  * or the compressed form, and the saved palette. */
-struct slot_state {
+struct slot_snapshot {
     slot_rec rec;
     std::vector<uint8_t> pixels, pal;
 };
 
-slot_state state_of(int k)
+slot_snapshot state_of(int k)
 {
-    slot_state st;
-    st.rec = slot_table[k];
+    slot_snapshot st;
+    st.rec = slot_state.slot_table[k];
     if (st.rec.kept == 1)
         st.pixels = st.rec.encoded == 1 ? form_of(k) : slot_bytes(k, static_cast<size_t>(st.rec.w) * st.rec.h);
     if (st.rec.has_pal == 1)
@@ -36,7 +36,7 @@ slot_state state_of(int k)
     return st;
 }
 
-bool same_state(const slot_state &a, const slot_state &b)
+bool same_state(const slot_snapshot &a, const slot_snapshot &b)
 {
     return memcmp(&a.rec, &b.rec, sizeof a.rec) == 0 && a.pixels == b.pixels && a.pal == b.pal;
 }
@@ -71,14 +71,14 @@ slot_view view_of(int k)
     test_screen t(16, 16, 0x5A);
     t.rec.pos_x = t.rec.pos_y = 8;
     qv_rotset8(k, 2, 1, 0);
-    v.radius = rot_radius;
+    v.radius = rot_state.rot_radius;
     v.turned_result[0] = qv_grot8(t.word(), 0, 0, 0);
     v.turned_result[1] = qv_grot8(t.word(), 300, 0, 0);
     v.turned = screen_bytes(t);
     v.encode_result = qv_gencode8(k, 0, 0, 0);
     v.decode_result = qv_gdecode8(k, 0, 0, 0);
-    if (slot_table[k].kept == 1 && slot_table[k].encoded == 0)
-        v.restored = slot_bytes(k, static_cast<size_t>(slot_table[k].w) * slot_table[k].h);
+    if (slot_state.slot_table[k].kept == 1 && slot_state.slot_table[k].encoded == 0)
+        v.restored = slot_bytes(k, static_cast<size_t>(slot_state.slot_table[k].w) * slot_state.slot_table[k].h);
     return v;
 }
 
@@ -158,9 +158,9 @@ int fail_each_allocation(const std::string &what, int k, const std::function<voi
     for (int fail_at = 0; fail_at < 8; fail_at++) {
         fresh_module();
         set_up();
-        const slot_state before = state_of(k);
-        std::vector<uint8_t> table(sizeof slot_table);
-        memcpy(table.data(), slot_table, sizeof slot_table);
+        const slot_snapshot before = state_of(k);
+        std::vector<uint8_t> table(sizeof slot_state.slot_table);
+        memcpy(table.data(), slot_state.slot_table, sizeof slot_state.slot_table);
         const int64_t blocks = heap_live_blocks, bytes = heap_live_bytes;
         heap_fail_countdown = fail_at;
         const int32_t r = command();
@@ -173,7 +173,7 @@ int fail_each_allocation(const std::string &what, int k, const std::function<voi
         const std::string run = what + ", allocation " + std::to_string(fail_at) + " failing";
         EXPECT_EQ(r, fails_with) << run;
         EXPECT_TRUE(same_state(state_of(k), before)) << run;
-        EXPECT_EQ(memcmp(table.data(), slot_table, sizeof slot_table), 0) << run << ": the slot table changed";
+        EXPECT_EQ(memcmp(table.data(), slot_state.slot_table, sizeof slot_state.slot_table), 0) << run << ": the slot table changed";
         EXPECT_EQ(heap_live_blocks, blocks) << run << ": blocks left behind";
         EXPECT_EQ(heap_live_bytes, bytes) << run;
         EXPECT_EQ(view_difference(view_of(k), want), "") << run;
@@ -218,12 +218,12 @@ TEST(SlotFailure, AKeepThatCannotHaveItsMemoryLeavesTheSlotAsItWas)
 
                 fresh_module();
                 set_up();
-                const slot_state before = state_of(k);
+                const slot_snapshot before = state_of(k);
                 const int32_t w = keep.w ? keep.w : 9, h = keep.h ? keep.h : 8;
                 const bool resized = before.rec.w != w || before.rec.h != h || before.rec.encoded == 1;
                 EXPECT_EQ(made, (resized ? 1 : 0) + (carry && before.rec.has_pal != 1 ? 1 : 0)) << what;
                 ASSERT_EQ(command(), 0) << what;
-                const slot_state after = state_of(k);
+                const slot_snapshot after = state_of(k);
                 std::vector<uint8_t> pixels(static_cast<size_t>(w) * h);
                 plain_keep(pixels, w, h, src.second.rec);
                 EXPECT_EQ(after.rec.w, w) << what;
@@ -264,9 +264,9 @@ TEST(SlotFailure, ACompressionThatCannotHaveItsMemoryLeavesTheSlotAsItWas)
 
         fresh_module();
         set_up();
-        const slot_state before = state_of(k);
+        const slot_snapshot before = state_of(k);
         ASSERT_EQ(command(), 0) << what;
-        const slot_state after = state_of(k);
+        const slot_snapshot after = state_of(k);
         EXPECT_EQ(after.rec.encoded, r.encode ? 1 : 0) << what;
         EXPECT_EQ(after.pixels, r.encode ? plain_encode(before.pixels) : plain_decode(before.pixels)) << what;
         EXPECT_EQ(after.pal, before.pal) << what;
@@ -294,13 +294,13 @@ TEST(SlotFailure, AnEmptyingThatCannotHaveItsMemoryStopsAtAnIntactSlot)
     for (int fail_at = 0; fail_at <= 12; fail_at++) {
         fresh_module();
         set_up();
-        std::vector<slot_state> before;
+        std::vector<slot_snapshot> before;
         int64_t new_blocks = 0;
         for (int k = 10; k <= 15; k++)
             before.push_back(state_of(k));
         const int failing = 10 + fail_at / 2;
         for (int k = 10; k < failing; k++)
-            new_blocks += (slot_table[k].pixels == nullptr) + (slot_table[k].pal == nullptr);
+            new_blocks += (slot_state.slot_table[k].pixels == nullptr) + (slot_state.slot_table[k].pal == nullptr);
         const int64_t blocks = heap_live_blocks;
         heap_fail_countdown = fail_at;
         const int32_t r = qv_gfree8(10, 15, 0, 0);
@@ -311,7 +311,7 @@ TEST(SlotFailure, AnEmptyingThatCannotHaveItsMemoryStopsAtAnIntactSlot)
         for (int k = 10; k <= 15; k++) {
             const std::string run = "allocation " + std::to_string(fail_at) + " failing, slot " + std::to_string(k);
             if (k < failing) {
-                const slot_rec &s = slot_table[k];
+                const slot_rec &s = slot_state.slot_table[k];
                 EXPECT_TRUE(s.w == 0 && s.h == 0 && s.kept == 0 && s.has_pal == 0) << run;
 #if defined(__SANITIZE_ADDRESS__)
                 EXPECT_EQ(block_size(s.pixels), 64u) << run;

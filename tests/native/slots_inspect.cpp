@@ -9,13 +9,13 @@ extern "C" size_t __sanitizer_get_allocated_size(const volatile void *p);
 
 std::vector<uint8_t> slot_bytes(int k, size_t n)
 {
-    const uint8_t *p = slot_table[k].pixels;
+    const uint8_t *p = slot_state.slot_table[k].pixels;
     return std::vector<uint8_t>(p, p + n);
 }
 
 std::vector<uint8_t> form_of(int k)
 {
-    const uint8_t *p = slot_table[k].pixels;
+    const uint8_t *p = slot_state.slot_table[k].pixels;
     const size_t n = p[0] | p[1] << 8 | p[2] << 16 | static_cast<size_t>(p[3]) << 24;
     const size_t m = n / 4 + 1;
     size_t ones = 0;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "host/state.h"
+#include "slots/slots.h"
 
 /* slot_bytes: the first n bytes of slot k's pixel buffer. */
 std::vector<uint8_t> slot_bytes(int k, size_t n);

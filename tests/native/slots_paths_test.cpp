@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "host/cpu.h"
+#include "dll/cpu_select.h"
 #include "slots/slots.h"
 #include "slots_inspect.h"
 #include "slots_plain.h"
@@ -68,7 +68,7 @@ TEST(SlotPaths, KeepAndDrawBackMatchThePlainForms)
             const bool keyed = round % 3 != 0;
             const uint8_t key = static_cast<uint8_t>(rng());
             keyed_fill(slot.data(), slot.size(), rng, key);
-            memcpy(slot_table[k].pixels, slot.data(), slot.size());
+            memcpy(slot_state.slot_table[k].pixels, slot.data(), slot.size());
             qv_gmode8(keyed ? key : -1, 0, 0, 0);
             fill_random(s, rng);
             s.rec.pos_x = static_cast<int32_t>(rng() % (sw + w + 2)) - w - 1;
@@ -118,7 +118,7 @@ TEST(SlotPaths, TurnedDrawsMatchThePlainFormula)
             s.rec.pos_x = want.rec.pos_x = static_cast<int32_t>(rng() % (sw + 80)) - 40;
             s.rec.pos_y = want.rec.pos_y = static_cast<int32_t>(rng() % (sh + 80)) - 40;
             ASSERT_EQ(qv_grot8(s.word(), a, 0, 0), 0);
-            plain_rotate(want.rec, slot, w, h, cx, cy, rot_radius, a, keyed, key);
+            plain_rotate(want.rec, slot, w, h, cx, cy, rot_state.rot_radius, a, keyed, key);
             ASSERT_EQ(screen_bytes(s), screen_bytes(want))
                 << w << " x " << h << " centre " << cx << "," << cy << " angle " << a << " at " << s.rec.pos_x << ","
                 << s.rec.pos_y << (keyed ? " keyed" : "");

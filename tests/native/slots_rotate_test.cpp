@@ -58,17 +58,17 @@ TEST(RotationRadius, NewtonRootOfHalfSides)
     };
     for (auto &r : rows) {
         keep_image(4, r.w, r.h);
-        rot_radius = -1;
+        rot_state.rot_radius = -1;
         EXPECT_EQ(qv_rotset8(4, 7, -8, 0), 0);
-        EXPECT_EQ(rot_radius, r.radius) << r.w << " x " << r.h;
-        EXPECT_EQ(rot_slot, 4);
-        EXPECT_EQ(rot_cx, 7);
-        EXPECT_EQ(rot_cy, -8);
+        EXPECT_EQ(rot_state.rot_radius, r.radius) << r.w << " x " << r.h;
+        EXPECT_EQ(rot_state.rot_slot, 4);
+        EXPECT_EQ(rot_state.rot_cx, 7);
+        EXPECT_EQ(rot_state.rot_cy, -8);
     }
     EXPECT_EQ(qv_gfree8(4, 4, 0, 0), 0);
-    rot_radius = -1;
+    rot_state.rot_radius = -1;
     EXPECT_EQ(qv_rotset8(4, 0, 0, 0), 0); /* an emptied slot, 0 x 0 */
-    EXPECT_EQ(rot_radius, 0);
+    EXPECT_EQ(rot_state.rot_radius, 0);
 }
 
 /* Over many sizes up to the largest: the floor of the root, one more where
@@ -84,17 +84,17 @@ TEST(RotationRadius, IsTheRootOrOneMoreBelowASquare)
         sizes.push_back({1 + static_cast<int32_t>(rng() % 32767), 1 + static_cast<int32_t>(rng() % 32767)});
     int above = 0;
     for (auto wh : sizes) {
-        slot_table[0].w = static_cast<int16_t>(wh.first);
-        slot_table[0].h = static_cast<int16_t>(wh.second);
+        slot_state.slot_table[0].w = static_cast<int16_t>(wh.first);
+        slot_state.slot_table[0].h = static_cast<int16_t>(wh.second);
         qv_rotset8(0, 0, 0, 0);
         const int64_t n = static_cast<int64_t>(wh.first / 2) * (wh.first / 2) + static_cast<int64_t>(wh.second / 2) * (wh.second / 2);
         const int64_t root = isqrt(n);
         const bool below_square = isqrt(n + 1) * isqrt(n + 1) == n + 1 && n > 0;
         above += below_square;
-        ASSERT_EQ(rot_radius, root + (below_square ? 1 : 0)) << wh.first << " x " << wh.second << " n " << n;
+        ASSERT_EQ(rot_state.rot_radius, root + (below_square ? 1 : 0)) << wh.first << " x " << wh.second << " n " << n;
     }
     EXPECT_GT(above, 10);
-    slot_table[0].w = slot_table[0].h = 0;
+    slot_state.slot_table[0].w = slot_state.slot_table[0].h = 0;
 }
 
 TEST(RotatedDraw, RefusesAnglesOutsideTheTurn)
@@ -130,7 +130,7 @@ TEST(RotatedDraw, AngleZeroIsTheStraightDrawAroundTheCentre)
     for (bool keyed : {false, true}) {
         for (auto &r : rows) {
             keep_image(1, r.w, r.h, &rng);
-            qv_gmode8(keyed ? slot_table[1].pixels[0] : -1, 0, 0, 0);
+            qv_gmode8(keyed ? slot_state.slot_table[1].pixels[0] : -1, 0, 0, 0);
             qv_rotset8(1, r.cx, r.cy, 0);
             test_screen turned(20, 20, 0), straight(20, 20, 0);
             EXPECT_EQ(rotate_at(turned, r.px, r.py, 0), 0);
@@ -185,7 +185,7 @@ TEST(RotatedDraw, QuarterTurnsAreExact)
                         else if (a == 768)
                             x = px + ey, y = py - ex;
                         ASSERT_EQ(s.at(static_cast<int32_t>(x), static_cast<int32_t>(y)),
-                                  slot_table[2].pixels[pixel_offset(w, h, sx, sy)])
+                                  slot_state.slot_table[2].pixels[pixel_offset(w, h, sx, sy)])
                             << w << " x " << h << " centre " << cx << "," << cy << " angle " << a << " pixel " << sx
                             << "," << sy;
                     }
@@ -238,7 +238,7 @@ TEST(RotatedDraw, ALargerSlotIsCutToTheOldSquare)
 {
     keep_image(5, 4, 4);
     qv_rotset8(5, 2, 2, 0);
-    ASSERT_EQ(rot_radius, 3);
+    ASSERT_EQ(rot_state.rot_radius, 3);
     keep_image(5, 12, 12);
     test_screen s(40, 40, 0);
     EXPECT_EQ(rotate_at(s, 20, 20, 0), 0);
@@ -246,7 +246,7 @@ TEST(RotatedDraw, ALargerSlotIsCutToTheOldSquare)
     for (int32_t y = 0; y < 40; y++)
         for (int32_t x = 0; x < 40; x++) {
             const bool inside = x >= 21 && x <= 27 && y >= 21 && y <= 27;
-            const uint8_t want = inside ? slot_table[5].pixels[pixel_offset(12, 12, x - 18, y - 18)] : 0;
+            const uint8_t want = inside ? slot_state.slot_table[5].pixels[pixel_offset(12, 12, x - 18, y - 18)] : 0;
             ASSERT_EQ(s.at(x, y), want) << x << "," << y;
         }
 }
@@ -282,14 +282,14 @@ TEST(RotatedDraw, MatchesThePlainFormulasAtEveryAngle)
             qv_rotset8(7, cx, cy, 0);
             keep_image(7, w, h, &content);
             const bool keyed = rng() % 2;
-            const uint8_t key = slot_table[7].pixels[rng() % (w * h)];
+            const uint8_t key = slot_state.slot_table[7].pixels[rng() % (w * h)];
             qv_gmode8(keyed ? key : -1, 0, 0, 0);
             /* place the middle of the turned slot anywhere from just off one
              * side of the screen to just off the other */
             const int64_t dx = w / 2 - static_cast<int64_t>(cx), dy = h / 2 - static_cast<int64_t>(cy);
-            const int64_t ox = (dx * cos_table[a] - dy * sin_table[a]) >> 10;
-            const int64_t oy = (dx * sin_table[a] + dy * cos_table[a]) >> 10;
-            const int64_t r = rot_radius;
+            const int64_t ox = (dx * rot_state.cos_table[a] - dy * rot_state.sin_table[a]) >> 10;
+            const int64_t oy = (dx * rot_state.sin_table[a] + dy * rot_state.cos_table[a]) >> 10;
+            const int64_t r = rot_state.rot_radius;
             const int64_t mx = -r + static_cast<int64_t>(rng() % (sw + 2 * r + 1));
             const int64_t my = -r + static_cast<int64_t>(rng() % (sh + 2 * r + 1));
             const int64_t px = mx - ox, py = my - oy;
@@ -301,11 +301,11 @@ TEST(RotatedDraw, MatchesThePlainFormulasAtEveryAngle)
             want.rec.pos_x = static_cast<int32_t>(px);
             want.rec.pos_y = static_cast<int32_t>(py);
             written += plain_rotate(want.rec, slot_bytes(7, static_cast<size_t>(w) * h), w, h, cx, cy,
-                                    rot_radius, a, keyed, key);
+                                    rot_state.rot_radius, a, keyed, key);
             ASSERT_EQ(rotate_at(got, static_cast<int32_t>(px), static_cast<int32_t>(py), a), 0);
             ASSERT_EQ(screen_bytes(got), screen_bytes(want))
                 << "angle " << a << " slot " << w << " x " << h << " centre " << cx << "," << cy << " at " << px
-                << "," << py << " radius " << rot_radius << (keyed ? " keyed" : "");
+                << "," << py << " radius " << rot_state.rot_radius << (keyed ? " keyed" : "");
             ASSERT_TRUE(got.guards_intact());
         }
     }

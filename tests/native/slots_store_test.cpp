@@ -1,12 +1,13 @@
 /* slots_store_test.cpp: keeping a screen rectangle in a slot, drawing it
  * back, the modes, emptying slots, and slot numbers and sizes a slot cannot
  * take. */
+#include <stdlib.h>
 #include <string.h>
 
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "host/heap.h"
+#include "base/heap.h"
 #include "plat_fake.h"
 #include "slots_inspect.h"
 #include "slots_plain.h"
@@ -29,14 +30,14 @@ static int32_t return_at(test_screen &s, int32_t n, int32_t x, int32_t y, void *
 struct slot_copy {
     slot_rec rec;
     std::vector<uint8_t> pixels;
-    explicit slot_copy(int k) : rec(slot_table[k])
+    explicit slot_copy(int k) : rec(slot_state.slot_table[k])
     {
         if (rec.pixels && rec.encoded == 0)
             pixels = slot_bytes(k, static_cast<size_t>(rec.w) * rec.h);
     }
     bool same_as(int k) const
     {
-        const slot_rec &now = slot_table[k];
+        const slot_rec &now = slot_state.slot_table[k];
         return memcmp(&now, &rec, sizeof rec) == 0 &&
                (pixels.empty() || slot_bytes(k, pixels.size()) == pixels);
     }
@@ -58,9 +59,9 @@ TEST(SlotMode, SetsTransparencyAndPaletteCarryTogether)
     };
     for (auto &r : rows) {
         EXPECT_EQ(qv_gmode8(r.w1, r.w2, 0, 0), 0);
-        EXPECT_EQ(trans_on, r.on) << r.w1;
-        EXPECT_EQ(trans_index, r.index) << r.w1;
-        EXPECT_EQ(pal_carry, r.carry) << r.w1;
+        EXPECT_EQ(slot_state.trans_on, r.on) << r.w1;
+        EXPECT_EQ(slot_state.trans_index, r.index) << r.w1;
+        EXPECT_EQ(slot_state.pal_carry, r.carry) << r.w1;
     }
 }
 
@@ -71,9 +72,9 @@ TEST(SlotKeep, AZeroSideTakesBothSidesFromTheScreen)
     fill_random(s, rng);
     for (auto wh : {std::pair<int32_t, int32_t>{0, 0}, {0, 5}, {5, 0}, {-5, 0}}) {
         EXPECT_EQ(keep_at(s, 4, 0, 0, wh.first, wh.second), 0) << wh.first << "," << wh.second;
-        EXPECT_EQ(slot_table[4].w, 9);
-        EXPECT_EQ(slot_table[4].h, 7);
-        EXPECT_EQ(slot_table[4].kept, 1);
+        EXPECT_EQ(slot_state.slot_table[4].w, 9);
+        EXPECT_EQ(slot_state.slot_table[4].h, 7);
+        EXPECT_EQ(slot_state.slot_table[4].kept, 1);
         EXPECT_EQ(slot_bytes(4, 63), screen_bytes(s));
     }
 }
@@ -112,7 +113,7 @@ TEST(SlotKeep, ClipsToTheScreenAndReusesASameSizeBuffer)
     };
     for (auto &r : rows) {
         ASSERT_EQ(keep_at(old_image, 6, 0, 0, 5, 4), 0);
-        const uint8_t *buffer = slot_table[6].pixels;
+        const uint8_t *buffer = slot_state.slot_table[6].pixels;
         std::vector<uint8_t> want = slot_bytes(6, 20);
         s.rec.pos_x = r.x;
         s.rec.pos_y = r.y;
@@ -121,7 +122,7 @@ TEST(SlotKeep, ClipsToTheScreenAndReusesASameSizeBuffer)
         EXPECT_EQ(keep_at(s, 6, r.x, r.y, 5, 4), 0) << r.x << "," << r.y;
         EXPECT_EQ(heap_fail_countdown, 0) << r.x << "," << r.y << ": an allocation was made";
         heap_fail_countdown = -1;
-        EXPECT_EQ(slot_table[6].pixels, buffer);
+        EXPECT_EQ(slot_state.slot_table[6].pixels, buffer);
         EXPECT_EQ(slot_bytes(6, 20), want) << r.x << "," << r.y;
     }
     EXPECT_TRUE(s.guards_intact());
@@ -134,25 +135,58 @@ TEST(SlotKeep, ResizesForANewSizeAndForACompressedSlot)
     fill_random(s, rng);
     ASSERT_EQ(keep_at(s, 3, 0, 0, 4, 4), 0);
     ASSERT_EQ(keep_at(s, 3, 1, 2, 6, 2), 0);
-    EXPECT_EQ(slot_table[3].w, 6);
-    EXPECT_EQ(slot_table[3].h, 2);
+    EXPECT_EQ(slot_state.slot_table[3].w, 6);
+    EXPECT_EQ(slot_state.slot_table[3].h, 2);
     std::vector<uint8_t> want(12);
     plain_keep(want, 6, 2, s.rec);
     EXPECT_EQ(slot_bytes(3, 12), want);
 #if defined(__SANITIZE_ADDRESS__)
-    EXPECT_EQ(block_size(slot_table[3].pixels), 12u);
+    EXPECT_EQ(block_size(slot_state.slot_table[3].pixels), 12u);
 #endif
     /* Same size, but compressed: the form is replaced by a plain image. */
     ASSERT_EQ(qv_gencode8(3, 0, 0, 0), 0);
     ASSERT_EQ(keep_at(s, 3, 1, 2, 6, 2), 0);
-    EXPECT_EQ(slot_table[3].encoded, 0);
+    EXPECT_EQ(slot_state.slot_table[3].encoded, 0);
     EXPECT_EQ(slot_bytes(3, 12), want);
 #if defined(__SANITIZE_ADDRESS__)
-    EXPECT_EQ(block_size(slot_table[3].pixels), 12u);
+    EXPECT_EQ(block_size(slot_state.slot_table[3].pixels), 12u);
 #endif
     test_screen t(8, 2, 0);
     EXPECT_EQ(return_at(t, 3, 0, 0), 0);
     EXPECT_EQ(std::vector<uint8_t>(t.pixels(), t.pixels() + 6), std::vector<uint8_t>(want.begin(), want.begin() + 6));
+}
+
+/* A keep into a buffer it had to make (a new slot, a new size, a
+ * compressed slot) gives the slot pixels off the screen 0, never what the
+ * heap held: a block of the same size full of a host's pattern is freed
+ * just before, where the heap would hand it out again. */
+TEST(SlotKeep, PixelsOffTheScreenAfterAResizeAreZero)
+{
+    test_screen s(16, 12, 7), back(40, 30, 0x55);
+    const int32_t w = 40, h = 30;
+    for (int kind = 0; kind < 3; kind++) {
+        SCOPED_TRACE(kind == 0 ? "new slot" : kind == 1 ? "new size" : "compressed slot");
+        if (kind == 1) {
+            ASSERT_EQ(keep_at(s, 9, 0, 0, 4, 4), 0);
+        }
+        if (kind == 2) {
+            ASSERT_EQ(keep_at(s, 9, 0, 0, w, h), 0);
+            ASSERT_EQ(qv_gencode8(9, 0, 0, 0), 0);
+        }
+        uint8_t *pattern = static_cast<uint8_t *>(malloc(w * h));
+        memset(pattern, 0xA7, w * h);
+        free(pattern);
+        /* 5 x 5 of the slot's corner on the screen, the rest off it */
+        ASSERT_EQ(keep_at(s, 9, -35, -25, w, h), 0);
+        memset(back.pixels(), 0x55, back.size());
+        ASSERT_EQ(return_at(back, 9, 0, 0), 0);
+        for (int32_t y = 0; y < h; y++) {
+            for (int32_t x = 0; x < w; x++) {
+                ASSERT_EQ(back.at(x, y), x >= 35 && y >= 25 ? 7 : 0) << x << "," << y;
+            }
+        }
+        ASSERT_EQ(qv_gfree8(9, 9, 0, 0), 0);
+    }
 }
 
 /* Sides outside 1 ... 32767 are refused with 2, before any allocation, and
@@ -186,7 +220,7 @@ TEST(SlotKeep, RefusesSizesASlotCannotHold)
             heap_fail_countdown = -1;
             EXPECT_TRUE(before.same_as(9)) << r.w << " x " << r.h;
         } else {
-            EXPECT_EQ(slot_table[9].w * slot_table[9].h, 32767);
+            EXPECT_EQ(slot_state.slot_table[9].w * slot_state.slot_table[9].h, 32767);
         }
     }
     EXPECT_TRUE(s.guards_intact());
@@ -202,21 +236,21 @@ TEST(SlotNumbers, OutsideTheTableReachNoSlot)
     fill_random(s, rng);
     for (int k : {0, 128, 255})
         ASSERT_EQ(keep_at(s, k, 0, 0, 8, 8), 0);
-    std::vector<uint8_t> table(sizeof slot_table);
-    memcpy(table.data(), slot_table, sizeof slot_table);
+    std::vector<uint8_t> table(sizeof slot_state.slot_table);
+    memcpy(table.data(), slot_state.slot_table, sizeof slot_state.slot_table);
     const std::vector<uint8_t> pixels = screen_bytes(s);
     for (int32_t n : {-1, 256, 1000, INT32_MIN, INT32_MAX}) {
         EXPECT_EQ(keep_at(s, n, 0, 0, 4, 4), -2) << n;
         EXPECT_EQ(return_at(s, n, 0, 0), -1) << n;
         EXPECT_EQ(qv_gencode8(n, 0, 0, 0), -1) << n;
         EXPECT_EQ(qv_gdecode8(n, 0, 0, 0), -1) << n;
-        rot_radius = 77;
+        rot_state.rot_radius = 77;
         EXPECT_EQ(qv_rotset8(n, 1, 2, 0), 0) << n;
-        EXPECT_EQ(rot_slot, n);
-        EXPECT_EQ(rot_radius, 0) << n;
+        EXPECT_EQ(rot_state.rot_slot, n);
+        EXPECT_EQ(rot_state.rot_radius, 0) << n;
         s.rec.pos_x = s.rec.pos_y = 4;
         EXPECT_EQ(qv_grot8(s.word(), 0, 0, 0), 0) << n;
-        EXPECT_EQ(memcmp(table.data(), slot_table, sizeof slot_table), 0) << n;
+        EXPECT_EQ(memcmp(table.data(), slot_state.slot_table, sizeof slot_state.slot_table), 0) << n;
         EXPECT_EQ(screen_bytes(s), pixels) << n;
     }
 }
@@ -245,7 +279,7 @@ TEST(SlotFree, EmptiesTheRangeCutToTheTable)
             ASSERT_EQ(keep_at(s, k, 0, 0, 3, 2), 0);
         EXPECT_EQ(qv_gfree8(r.first, r.last, 0, 0), r.want) << r.first << ".." << r.last;
         for (int k = 0; k < 256; k++) {
-            const slot_rec &slot = slot_table[k];
+            const slot_rec &slot = slot_state.slot_table[k];
             if (k >= r.lo && k <= r.hi) {
                 EXPECT_TRUE(slot.w == 0 && slot.h == 0 && slot.kept == 0 && slot.has_pal == 0)
                     << r.first << ".." << r.last << " slot " << k;

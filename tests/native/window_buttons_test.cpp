@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "host/state.h"
+#include "window/buttons.h"
 #include "module_reset.h"
 #include "plat_fake.h"
 
@@ -131,7 +131,7 @@ TEST(ButtonRegistration, AFreshLoadRegistersTwentyByTwentyInEntryZero)
     button_screen s;
     s.rec.redraw = 0;
     EXPECT_EQ(qv_invbtn(s.word(), 40, 30, 0), 0);
-    const btn_rec &e = btn_table[0];
+    const btn_rec &e = btn_state.btn_table[0];
     EXPECT_EQ(e.enabled, 1);
     EXPECT_EQ(std::vector<int32_t>({e.x1, e.y1, e.x2, e.y2}), std::vector<int32_t>({40, 30, 60, 50}));
     ASSERT_FALSE(fake.filled.empty());
@@ -159,6 +159,28 @@ TEST(ButtonRegistration, WithoutRedrawNothingIsPresented)
     }));
 }
 
+/* Window 0 names no window: its device context would be the whole
+ * display's, so nothing is copied, even with redraw set; the button is
+ * still painted into the screen and registered. */
+TEST(ButtonRegistration, WithoutAWindowNothingIsPresented)
+{
+    button_screen s;
+    s.rec.window = 0;
+    s.rec.pal_handle = 0x80;
+    EXPECT_EQ(qv_invbtn(s.word(), 10, 20, 0), 0);
+    EXPECT_LOG(log_of({
+        {"DeleteObject", {0x70}},
+        {"CreateSolidBrush", {0, 0x1000}},
+        {"FillRect", {0x50, 10, 20, 31, 41, 0x1000}},
+        {"DeleteObject", {0x1000}},
+        {"CreateSolidBrush", {0x00123456, 0x1001}},
+        {"FillRect", {0x50, 11, 21, 30, 40, 0x1001}},
+    }));
+    EXPECT_EQ(btn_state.btn_table[0].window, 0u);
+    EXPECT_EQ(btn_state.btn_table[0].enabled, 1);
+    EXPECT_EQ(btn_state.btn_table[0].x1, 10);
+}
+
 TEST(ButtonRegistration, SizeOneGivesATwoByTwoSquareWithoutInterior)
 {
     button_screen s;
@@ -183,10 +205,10 @@ TEST(ButtonRegistration, FillsTheEntryAndStopsAtTheLast)
     s.rec.redraw = 0;
     s.rec.window_id = -7;
     qv_btncfg(1, 0x10005, -3, 0); /* low 16 bits: 5 and -3 */
-    EXPECT_EQ(btn_w, 5);
-    EXPECT_EQ(btn_h, -3);
+    EXPECT_EQ(btn_state.btn_w, 5);
+    EXPECT_EQ(btn_state.btn_h, -3);
     qv_invbtn(s.word(), 70000, -2, 0);
-    const btn_rec &e = btn_table[0];
+    const btn_rec &e = btn_state.btn_table[0];
     EXPECT_EQ(e.window, 0x60u);
     EXPECT_EQ(e.window_id, -7);
     EXPECT_EQ(e.enabled, 1);
@@ -194,36 +216,36 @@ TEST(ButtonRegistration, FillsTheEntryAndStopsAtTheLast)
     EXPECT_EQ(e.y1, -2);
     EXPECT_EQ(e.x2, 70005 - 65536);
     EXPECT_EQ(e.y2, -5);
-    EXPECT_EQ(btn_cur, 1);
+    EXPECT_EQ(btn_state.btn_cur, 1);
 
     qv_btncfg(1, 20, 20, 0);
     for (int i = 1; i < 65; i++)
         qv_invbtn(s.word(), i, 0, 0);
-    EXPECT_EQ(btn_cur, 63);
-    EXPECT_EQ(btn_table[62].x1, 62);
-    EXPECT_EQ(btn_table[63].x1, 64); /* the 65th registration overwrote entry 63 */
+    EXPECT_EQ(btn_state.btn_cur, 63);
+    EXPECT_EQ(btn_state.btn_table[62].x1, 62);
+    EXPECT_EQ(btn_state.btn_table[63].x1, 64); /* the 65th registration overwrote entry 63 */
     qv_invbtn(s.word(), 99, 0, 0);
-    EXPECT_EQ(btn_table[63].x1, 99);
-    EXPECT_EQ(btn_cur, 63);
+    EXPECT_EQ(btn_state.btn_table[63].x1, 99);
+    EXPECT_EQ(btn_state.btn_cur, 63);
 }
 
 TEST(ButtonConfig, PicksTheNextEntryOnlyInsideTheTable)
 {
     struct {
         int32_t a;
-        int16_t cur; /* btn_cur afterwards, from 5 */
+        int16_t cur; /* btn_state.btn_cur afterwards, from 5 */
     } rows[] = {{0, 0}, {63, 63}, {64, 5}, {-1, 5}, {INT32_MIN, 5}, {65536 + 2, 5}};
     for (auto &r : rows) {
-        btn_cur = 5;
+        btn_state.btn_cur = 5;
         EXPECT_EQ(qv_btncfg(0, r.a, 0, 0), 0);
-        EXPECT_EQ(btn_cur, r.cur) << r.a;
+        EXPECT_EQ(btn_state.btn_cur, r.cur) << r.a;
     }
-    btn_cur = 5;
+    btn_state.btn_cur = 5;
     for (int32_t type : {3, -1, 100})
         EXPECT_EQ(qv_btncfg(type, 1, 1, 1), 0);
-    EXPECT_EQ(btn_cur, 5);
-    EXPECT_EQ(btn_w, 20);
-    EXPECT_EQ(btn_table[1].enabled, 0);
+    EXPECT_EQ(btn_state.btn_cur, 5);
+    EXPECT_EQ(btn_state.btn_w, 20);
+    EXPECT_EQ(btn_state.btn_table[1].enabled, 0);
 }
 
 /* One button of the active window at (100, 50), 20 x 20, window number 0. */

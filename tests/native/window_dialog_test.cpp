@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "host/state.h"
+#include "window/dialog.h"
 #include "plat_fake.h"
 
 namespace {
@@ -67,13 +67,13 @@ TEST(Dialog, HandsOverTheStructureWithTheFlagsOfItsMode)
         plat_ofn want;
         memset(&want, 0, sizeof want);
         want.struct_size = 76;
-        want.filter = dlg_filter;
+        want.filter = dlg_state.dlg_filter;
         want.file = got.file;
         want.max_file = 260;
         want.file_title = got.file_title;
         want.max_file_title = 64;
-        want.initial_dir = dlg_dir;
-        want.title = dlg_title;
+        want.initial_dir = dlg_state.dlg_dir;
+        want.title = dlg_state.dlg_title;
         want.flags = r.flags;
         EXPECT_EQ(memcmp(&got, &want, sizeof want), 0) << "mode " << r.mode << ": a field other than the expected";
         EXPECT_NE(got.file, nullptr);
@@ -87,8 +87,8 @@ TEST(Dialog, HandsOverTheStructureWithTheFlagsOfItsMode)
     fake_reset();
     host_path out;
     qv_dialog(0, 0, 0, out.word());
-    EXPECT_EQ(fake.dialogs[0].initial_dir, dlg_dir);
-    EXPECT_EQ(fake.dialogs[0].title, dlg_title);
+    EXPECT_EQ(fake.dialogs[0].initial_dir, dlg_state.dlg_dir);
+    EXPECT_EQ(fake.dialogs[0].title, dlg_state.dlg_title);
 }
 
 TEST(Dialog, FilterBarsBecomeNulsAcrossTheWholeBuffer)
@@ -108,14 +108,14 @@ TEST(Dialog, FilterBarsBecomeNulsAcrossTheWholeBuffer)
             set(2, t);
         bool bars_left = true;
         fake.dialog = [&](plat_ofn *) {
-            bars_left = memchr(dlg_filter, '|', dlg_filter_size) != nullptr;
+            bars_left = memchr(dlg_state.dlg_filter, '|', dlg_filter_size) != nullptr;
             return 0;
         };
         host_path out;
         qv_dialog(0, 0, 0, out.word());
         EXPECT_EQ(joined(fake.filter_lists[0]), joined(r.list)) << (r.texts.empty() ? "" : r.texts[0]);
         EXPECT_FALSE(bars_left);
-        EXPECT_TRUE(all_zero(dlg_filter, dlg_filter_size)) << "filter used up";
+        EXPECT_TRUE(all_zero(dlg_state.dlg_filter, dlg_filter_size)) << "filter used up";
     }
 }
 
@@ -127,7 +127,7 @@ TEST(Dialog, BarsFarIntoTheBufferAreConvertedToo)
     set(2, "T|*.t");
     bool converted = false;
     fake.dialog = [&](plat_ofn *) {
-        converted = dlg_filter[29000] == 0 && dlg_filter[29001] == 'x';
+        converted = dlg_state.dlg_filter[29000] == 0 && dlg_state.dlg_filter[29001] == 'x';
         return 0;
     };
     host_path out;
@@ -190,9 +190,9 @@ TEST(Dialog, DirectoryAndTitleServeEveryDialogWhileTheFilterIsUsedUp)
     ASSERT_EQ(fake.dialogs.size(), 2u);
     EXPECT_EQ(joined(fake.filter_lists[0]), "[Data][*.dat]");
     EXPECT_EQ(joined(fake.filter_lists[1]), "");
-    EXPECT_STREQ(dlg_dir, "D:\\data");
-    EXPECT_STREQ(dlg_title, "Open data");
-    EXPECT_EQ(fake.dialogs[1].initial_dir, dlg_dir);
+    EXPECT_STREQ(dlg_state.dlg_dir, "D:\\data");
+    EXPECT_STREQ(dlg_state.dlg_title, "Open data");
+    EXPECT_EQ(fake.dialogs[1].initial_dir, dlg_state.dlg_dir);
 }
 
 TEST(Dialog, OtherModesShowNothingAndChangeNothing)
@@ -205,9 +205,9 @@ TEST(Dialog, OtherModesShowNothingAndChangeNothing)
         EXPECT_EQ(qv_dialog(0, mode, 0, out.word()), 0) << mode;
         EXPECT_TRUE(fake.log.empty()) << mode;
         EXPECT_TRUE(out.guard_intact() && out.bytes[0] == 'Q' && out.bytes[259] == 'Q') << mode;
-        EXPECT_STREQ(dlg_filter, "Data|*.dat|") << mode;
-        EXPECT_STREQ(dlg_dir, "D:\\data");
-        EXPECT_STREQ(dlg_title, "Open data");
+        EXPECT_STREQ(dlg_state.dlg_filter, "Data|*.dat|") << mode;
+        EXPECT_STREQ(dlg_state.dlg_dir, "D:\\data");
+        EXPECT_STREQ(dlg_state.dlg_title, "Open data");
     }
     /* nor is the path word read: any value will do */
     EXPECT_EQ(qv_dialog(0, 2, 0, 0x10), 0);
@@ -219,7 +219,7 @@ TEST(DialogStrings, LongTextsAreCutToFillTheirBufferExactly)
         int32_t which;
         char *const *buffer;
         int32_t size;
-    } rows[] = {{0, &dlg_dir, dlg_dir_size}, {1, &dlg_title, dlg_title_size}, {2, &dlg_filter, dlg_filter_size}};
+    } rows[] = {{0, &dlg_state.dlg_dir, dlg_dir_size}, {1, &dlg_state.dlg_title, dlg_title_size}, {2, &dlg_state.dlg_filter, dlg_filter_size}};
     for (auto &r : rows) {
         for (int32_t len : {r.size - 2, r.size - 1, r.size, r.size + 300}) {
             memset(*r.buffer, 'o', r.size);
@@ -248,23 +248,23 @@ TEST(DialogStrings, ATooLongTextIsNotReadPastTheCut)
         EXPECT_EQ(qv_dialog_setprm(which, word_of(blocks[which]->data()), 0, 0), 0);
         delete blocks[which];
     }
-    EXPECT_EQ(strlen(dlg_dir), static_cast<size_t>(dlg_dir_size - 1));
-    EXPECT_EQ(strlen(dlg_title), static_cast<size_t>(dlg_title_size - 1));
-    EXPECT_EQ(strlen(dlg_filter), static_cast<size_t>(dlg_filter_size - 1));
+    EXPECT_EQ(strlen(dlg_state.dlg_dir), static_cast<size_t>(dlg_dir_size - 1));
+    EXPECT_EQ(strlen(dlg_state.dlg_title), static_cast<size_t>(dlg_title_size - 1));
+    EXPECT_EQ(strlen(dlg_state.dlg_filter), static_cast<size_t>(dlg_filter_size - 1));
 }
 
 TEST(DialogStrings, ShortTextsLeaveTheBytesBehindTheirNul)
 {
     set(1, "a long first title");
     set(1, "short");
-    EXPECT_EQ(std::string(dlg_title, 19), std::string("short\0 first title", 19));
+    EXPECT_EQ(std::string(dlg_state.dlg_title, 19), std::string("short\0 first title", 19));
     set(0, "one");
     set(2, "two");
     for (int32_t which : {3, -1, 1000})
         EXPECT_EQ(qv_dialog_setprm(which, 0x10, 0, 0), 0) << which; /* unknown: the text is not read */
-    EXPECT_STREQ(dlg_dir, "one");
-    EXPECT_STREQ(dlg_title, "short");
-    EXPECT_STREQ(dlg_filter, "two");
+    EXPECT_STREQ(dlg_state.dlg_dir, "one");
+    EXPECT_STREQ(dlg_state.dlg_title, "short");
+    EXPECT_STREQ(dlg_state.dlg_filter, "two");
 }
 
 TEST(Dialog, AFreshLoadHandsOverEmptyStrings)

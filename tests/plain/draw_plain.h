@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "host/screen.h"
+#include "base/screen.h"
 
 /* plain_line: every one of the major points, each computed from i by one
  * multiplication and one division and tested against the screen; only

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "host/state.h"
+#include "slots/slots.h"
 
 /* each_on_screen: fn(slot offset, screen offset) for every pixel of a
  * w x h slot at the screen's current position that lies on the screen,
@@ -40,16 +40,16 @@ int64_t plain_rotate(screen_rec &s, const std::vector<uint8_t> &slot, int32_t w,
 {
     const int32_t b = 1024 - a;
     const int64_t dx = w / 2 - static_cast<int64_t>(cx), dy = h / 2 - static_cast<int64_t>(cy);
-    const int64_t ox = (dx * cos_table[a] - dy * sin_table[a]) >> 10;
-    const int64_t oy = (dx * sin_table[a] + dy * cos_table[a]) >> 10;
+    const int64_t ox = (dx * rot_state.cos_table[a] - dy * rot_state.sin_table[a]) >> 10;
+    const int64_t oy = (dx * rot_state.sin_table[a] + dy * rot_state.cos_table[a]) >> 10;
     const int64_t mx = s.pos_x + ox, my = s.pos_y + oy;
     int64_t written = 0;
     /* The square's rows and columns on the screen, in order. */
     for (int64_t y = std::max<int64_t>(my - radius, 0); y <= std::min<int64_t>(my + radius, s.height - 1); y++) {
         for (int64_t x = std::max<int64_t>(mx - radius, 0); x <= std::min<int64_t>(mx + radius, s.width - 1); x++) {
             const int64_t X = x - s.pos_x, Y = y - s.pos_y;
-            const int64_t u = X * cos_table[b] - Y * sin_table[b] + 1024 * static_cast<int64_t>(cx);
-            const int64_t v = X * sin_table[b] + Y * cos_table[b] + 1024 * static_cast<int64_t>(cy);
+            const int64_t u = X * rot_state.cos_table[b] - Y * rot_state.sin_table[b] + 1024 * static_cast<int64_t>(cx);
+            const int64_t v = X * rot_state.sin_table[b] + Y * rot_state.cos_table[b] + 1024 * static_cast<int64_t>(cy);
             if (u < 0 || u >= 1024 * static_cast<int64_t>(w) || v < 0 || v >= 1024 * static_cast<int64_t>(h))
                 continue;
             const uint8_t p = slot[pixel_offset(w, h, (int32_t)(u >> 10), (int32_t)(v >> 10))];

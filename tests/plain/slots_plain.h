@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "host/screen.h"
+#include "base/screen.h"
 
 /* plain_keep: slot pixels (w x h, bottom-up) <- the screen at its current
  * position, every pixel tested against the screen's bounds. */

@@ -6,9 +6,12 @@
 
 #include <vector>
 
-#include "exports/checked.h"
+#include "checked/checked.h"
 #include "exports/commands.h"
-#include "host/state.h"
+#include "base/heap.h"
+#include "palette/blur.h"
+#include "palette/lock.h"
+#include "slots/slots.h"
 #include "module_reset.h"
 #include "plat_fake.h"
 
@@ -59,8 +62,10 @@ struct screen {
 
 struct world {
     screen s[screens];
+    screen_rec odd; /* a copy of a screen's record made wrong (odd_record) */
     guarded pal_out, path_out, text;
     byte_source *src;
+    bool empty_sides; /* odd records may have a side of 0 or below */
 };
 
 const int32_t boundaries[] = {0,     1,     -1,    2,      255,   256,       1023,          1024,
@@ -137,6 +142,34 @@ void stir_record(world &w, screen_rec &r)
 }
 
 int32_t address(const void *p) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(p)); }
+
+/* odd_record: now and then a screen word that names no record a host could
+ * have: a low word, or a copy of the screen's record over the same pixel
+ * bytes with a low `bits` or `pal_table`, or with sides whose pixel count
+ * wraps past 2^32 or reaches 2^31, or a side of 0 or below. Every such
+ * call must keep inside the screen's guard bytes. */
+int32_t odd_record(world &w, const screen_rec &r)
+{
+    static const int32_t sides[][2] = {{2, INT32_MAX}, {INT32_MAX, 2}, {65536, 65537}, {65536, 32768},
+                                       {INT32_MAX, INT32_MAX}, {46341, 46341}, {0, 5}, {5, 0}, {-3, 4}, {4, INT32_MIN}};
+    byte_source &s = *w.src;
+    w.odd = r;
+    const uint8_t how = s.u8() % 4;
+    const uint32_t low = s.u8() & 1 ? s.u8() : 0xFFFFu - s.u8();
+    if (how == 0)
+        return static_cast<int32_t>(low);
+    if (how == 1)
+        w.odd.bits = reinterpret_cast<uint8_t *>(static_cast<uintptr_t>(low));
+    else if (how == 2)
+        w.odd.pal_table = reinterpret_cast<uint8_t *>(static_cast<uintptr_t>(low));
+    else {
+        /* the first six wrap or reach 2^31 */
+        const int k = s.u8() % (w.empty_sides ? 10 : 6);
+        w.odd.width = sides[k][0];
+        w.odd.height = sides[k][1];
+    }
+    return address(&w.odd);
+}
 
 /* A string for the dialog settings: some short, some exactly at and past
  * the sizes of the dialog buffers, with "|" in it. */
@@ -249,38 +282,15 @@ struct command_info {
     command fn;
     command checked_fn;
     bool on_screen; /* word 1 is a screen record */
-    bool writes;    /* may change that screen's pixels (or, grtn8, its colour table) */
+    bool writes;    /* may change that screen's pixels (or, grtn8, its colour table); invbtn paints through
+                       the platform, here the fake, and pdrop8 only queues its write */
 };
 
-const command_info commands[28] = {
-    {"qv_btncfg", qv_btncfg, checked_btncfg, false, false},
-    {"qv_btnchk", qv_btnchk, checked_btnchk, false, false},
-    {"qv_circle8", qv_circle8, checked_circle8, true, true},
-    {"qv_clrdgr", qv_clrdgr, checked_clrdgr, false, false},
-    {"qv_cpset8", qv_cpset8, checked_cpset8, true, true},
-    {"qv_dialog", qv_dialog, checked_dialog, false, false},
-    {"qv_dialog_setprm", qv_dialog_setprm, checked_dialog_setprm, false, false},
-    {"qv_drop8_updat", qv_drop8_updat, checked_drop8_updat, true, true},
-    {"qv_fill8", qv_fill8, checked_fill8, true, true},
-    {"qv_gdecode8", qv_gdecode8, checked_gdecode8, false, false},
-    {"qv_gencode8", qv_gencode8, checked_gencode8, false, false},
-    {"qv_getpallock", qv_getpallock, checked_getpallock, false, false},
-    {"qv_gfree8", qv_gfree8, checked_gfree8, false, false},
-    {"qv_gkeep8", qv_gkeep8, checked_gkeep8, true, false},
-    {"qv_gmode8", qv_gmode8, checked_gmode8, false, false},
-    {"qv_grot8", qv_grot8, checked_grot8, true, true},
-    {"qv_grtn8", qv_grtn8, checked_grtn8, true, true},
-    {"qv_invbtn", qv_invbtn, checked_invbtn, true, false}, /* paints through the platform, here the fake */
-    {"qv_line8", qv_line8, checked_line8, true, true},
-    {"qv_pallock", qv_pallock, checked_pallock, false, false},
-    {"qv_pdrop8", qv_pdrop8, checked_pdrop8, true, false}, /* only queues its write */
-    {"qv_pget8", qv_pget8, checked_pget8, true, false},
-    {"qv_pset8", qv_pset8, checked_pset8, true, true},
-    {"qv_rotset8", qv_rotset8, checked_rotset8, false, false},
-    {"qv_seek_resid", qv_seek_resid, checked_seek_resid, true, false},
-    {"qv_show_win", qv_show_win, checked_show_win, true, false},
-    {"qv_soquare8", qv_soquare8, checked_soquare8, true, true},
-    {"qv_tscreen", qv_tscreen, checked_tscreen, true, false},
+const command_info commands[cmd_count] = {
+#define QV_COMMAND_ROW(ordinal, name, stem, group, p1, p2, p3, p4, refused) \
+    {#name, name, checked_##stem, p1 != ptr_none, p1 == ptr_screen_write},
+#include "qv_commands.inc"
+#undef QV_COMMAND_ROW
 };
 
 /* result_listed: r is a result the command can give. */
@@ -309,6 +319,8 @@ bool result_listed(int c, int32_t r, const screen_rec *rec)
         return in({0, -1});
     if (!strcmp(n, "qv_circle8"))
         return in({0, -3});
+    if (!strcmp(n, "qv_fill8"))
+        return in({0, -2});
     if (!strcmp(n, "qv_gfree8") || !strcmp(n, "qv_gkeep8"))
         return in({0, -2, -3});
     if (!strcmp(n, "qv_grtn8"))
@@ -323,7 +335,7 @@ bool result_listed(int c, int32_t r, const screen_rec *rec)
 
 } // namespace
 
-drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer layer, bool record)
+drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer layer, bool record, bool empty_sides)
 {
     drive_report rep{0, "", {}, 14695981039346656037ull};
     if (!reset_module_state()) {
@@ -338,6 +350,7 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer
     byte_source src{data, size, 0};
     world w; /* freed on return, so a caller can weigh the library's heap alone */
     w.src = &src;
+    w.empty_sides = empty_sides;
     for (screen &sc : w.s)
         make_screen(w, sc);
     w.pal_out.make(768, 0x11);
@@ -359,7 +372,7 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer
     std::vector<uint8_t> before[screens], locks(256);
     std::vector<slot_key> seen(slot_count);
     while (!src.empty() && rep.calls < max_calls) {
-        int c = src.u8() % 28;
+        int c = src.u8() % cmd_count;
         int target = src.u8() % screens;
         screen &sc = w.s[target];
         stir_record(w, sc.rec);
@@ -367,24 +380,35 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer
         for (int32_t &x : words)
             x = word(w, sc.rec);
         const char *name = commands[c].name;
+        /* one call in sixteen gets a wrong record or a low buffer word */
+        const bool odd = src.u8() % 16 == 0;
         if (commands[c].on_screen)
-            words[0] = address(&sc.rec);
+            words[0] = odd ? odd_record(w, sc.rec) : address(&sc.rec);
         if (!strcmp(name, "qv_grtn8"))
-            words[3] = address(w.pal_out.data());
+            words[3] = odd && src.u8() & 1 ? src.u8() : address(w.pal_out.data());
         if (!strcmp(name, "qv_dialog")) {
-            words[3] = address(w.path_out.data());
+            words[3] = odd ? src.u8() : address(w.path_out.data());
             if (src.u8() & 1)
                 words[1] = src.u8() % 3;
         }
         if (!strcmp(name, "qv_dialog_setprm")) {
             words[0] = src.u8() % 4;
-            words[1] = address(make_text(w));
+            words[1] = odd ? src.u8() : address(make_text(w));
         }
+        /* one call in twelve runs short of memory: one allocation fails,
+         * or that one and every later one */
+#ifdef QV_FAULT_INJECTION
+        const uint8_t short_of_memory = src.u8();
+        if (short_of_memory % 12 == 0) {
+            heap_fail_countdown = short_of_memory / 12 % 4;
+            heap_fail_persists = short_of_memory & 0x80;
+        }
+#endif
         for (int i = 0; i < screens; i++) {
             before[i].assign(w.s[i].pixels.data(), w.s[i].pixels.data() + w.s[i].pixels.size());
             before[i].insert(before[i].end(), w.s[i].table.data(), w.s[i].table.data() + 1024);
         }
-        locks.assign(pal_lock, pal_lock + 256);
+        locks.assign(pal_state.pal_lock, pal_state.pal_lock + 256);
         if (fake.log.size() > 4096)
             fake.log.clear();
         if (fake.debug_out.size() > 4096)
@@ -393,6 +417,10 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer
         const command fn = layer == drive_checked ? commands[c].checked_fn : commands[c].fn;
         int32_t r = fn(words[0], words[1], words[2], words[3]);
         rep.calls++;
+#ifdef QV_FAULT_INJECTION
+        heap_fail_countdown = -1;
+        heap_fail_persists = false;
+#endif
         if (record) {
             rep.results.push_back(r);
             for (const screen &each : w.s)
@@ -423,7 +451,7 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer
             rep.failure = where + "guard bytes of a caller's buffer changed";
             return rep;
         }
-        if (!strcmp(name, "qv_cpset8") && memcmp(locks.data(), pal_lock, 256) != 0) {
+        if (!strcmp(name, "qv_cpset8") && memcmp(locks.data(), pal_state.pal_lock, 256) != 0) {
             rep.failure = where + "the lock table changed";
             return rep;
         }
@@ -436,16 +464,16 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer
             /* A slot is walked again when the call named it or anything
              * about it or its buffers changed; walking every compressed
              * form after every call would cost more than the calls. */
-            const slot_key k = key_of(slot_table[i]);
+            const slot_key k = key_of(slot_state.slot_table[i]);
             if (k == seen[i] && i != words[0] && i != words[1])
                 continue;
-            if (!slot_holds(slot_table[i], why, i)) {
+            if (!slot_holds(slot_state.slot_table[i], why, i)) {
                 rep.failure = where + why;
                 return rep;
             }
             seen[i] = k;
         }
-        if (drop_count < 0) {
+        if (drop_state.drop_count < 0) {
             rep.failure = where + "negative blur queue count";
             return rep;
         }

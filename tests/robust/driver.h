@@ -31,8 +31,10 @@ enum drive_layer { drive_release, drive_checked };
 /* drive: runs the commands the bytes describe, at most max_calls of them,
  * on a fresh set of screens; stops at the first broken check. record keeps
  * the results and the screens' hash, off by default so that the report
- * holds no heap block of its own. */
+ * holds no heap block of its own. empty_sides lets the wrong records it
+ * makes now and then have a side of 0 or below, as well as sides whose
+ * pixel count wraps or reaches 2^31. */
 drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer layer = drive_release,
-                   bool record = false);
+                   bool record = false, bool empty_sides = true);
 
 #endif

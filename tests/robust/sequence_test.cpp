@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "driver.h"
-#include "host/heap.h"
+#include "base/heap.h"
 #include "module_reset.h"
 
 /* A host's huge image sizes must come back as the out-of-memory result,

@@ -126,6 +126,9 @@ WIN_TEST(wrong_calls_are_refused_and_named)
     VirtualProtect(guarded, 4096, PAGE_READONLY, &old);
 
     qv_screen_rec rec_ro = s.rec, rec_short = s.rec, rec_wide = s.rec, rec_mode = s.rec, rec_window = s.rec;
+    qv_screen_rec rec_huge = s.rec;
+    rec_huge.width = 65536; /* 2^32 + 2^16 pixels: offsets would wrap */
+    rec_huge.height = 65537;
     rec_ro.bits = read_only;                 /* readable, not writable */
     rec_short.bits = guarded + 4096 - 16;    /* 16 of 32 bytes, then no access */
     rec_wide.width = 0;
@@ -163,6 +166,9 @@ WIN_TEST(wrong_calls_are_refused_and_named)
          "nothing is mapped"},
         /* fields that make no sense */
         {"qv_fill8", as_word(&rec_wide), 0, 0, 1, 0, "qv_fill8(" + hex(&rec_wide) + ", 0, 0, 1): width 0 is outside 1 ... 32767"},
+        {"qv_pset8", as_word(&rec_huge), 0, 0, 1, -1,
+         "qv_pset8(" + hex(&rec_huge) + ", 0, 0, 1): a screen of 65536 x 65537 has 2^31 pixels or more, more than a "
+         "32-bit process holds"},
         {"qv_gkeep8", as_word(&rec_mode), 3, 0, 0, -3,
          "qv_gkeep8(" + hex(&rec_mode) + ", 3, 0, 0): pal_mode 2 is neither 0 nor 1"},
         {"qv_invbtn", as_word(&rec_window), 1, 1, 0, 0,

@@ -132,3 +132,77 @@ WIN_TEST(low_words_are_refused_without_a_fault)
     CHECK_EQ(cmd("qv_gmode8", -1, 0, 0, 0), 0);
     dib_screen_free(&s);
 }
+
+/* Records whose sides give 2^31 pixels or more over a page with no access
+ * on either side: each command that addresses pixels returns its refusal
+ * and the page stays as it was; without the refusal the offsets wrap
+ * outside the page and the host faults. */
+WIN_TEST(records_of_two_to_the_31_pixels_or_more_are_refused)
+{
+    uint8_t *base = (uint8_t *)VirtualAlloc(nullptr, 3 * 4096, MEM_RESERVE, PAGE_NOACCESS);
+    CHECK(base != nullptr);
+    if (!base)
+        return;
+    uint8_t *page = (uint8_t *)VirtualAlloc(base + 4096, 4096, MEM_COMMIT, PAGE_READWRITE);
+    CHECK(page != nullptr);
+    memset(page, 0x33, 4096);
+    dib_screen s;
+    CHECK(dib_screen_make(&s, 16, 12));
+    uint8_t palette[768];
+    CHECK_EQ(cmd("qv_gmode8", -1, 1, 0, 0), 0);
+    s.rec.pos_x = 2;
+    s.rec.pos_y = 2;
+    CHECK_EQ(cmd("qv_gkeep8", as_word(&s.rec), 3, 8, 6), 0);
+    CHECK_EQ(cmd("qv_rotset8", 3, 4, 3, 0), 0);
+    const struct {
+        int32_t w, h;
+    } sizes[] = {{2, 0x7FFFFFFF}, {65536, 65537}, {65536, 32768}};
+    for (const low_row &r : rows) {
+        if (r.at != at_bits)
+            continue; /* the rows of the commands that address pixels */
+        for (const auto &z : sizes) {
+            qv_screen_rec rec = s.rec;
+            rec.width = z.w;
+            rec.height = z.h;
+            rec.bits = page;
+            rec.pos_x = rec.pos_y = 0;
+            int32_t w[4];
+            for (int k = 0; k < 4; k++)
+                w[k] = r.w[k] == scr ? as_word(&rec) : r.w[k] == pal ? as_word(palette) : r.w[k];
+            const int32_t got = cmd(r.name, w[0], w[1], w[2], w[3]);
+            bool page_kept = true;
+            for (int i = 0; i < 4096; i++)
+                page_kept = page_kept && page[i] == 0x33;
+            if (got != r.want || !page_kept) {
+                CHECK_EQ(got, r.want);
+                printf("      %s on %d x %d: page %s\n", r.name, (int)z.w, (int)z.h, page_kept ? "kept" : "changed");
+            }
+        }
+    }
+    CHECK_EQ(cmd("qv_drop8_updat", as_word(&s.rec), 0, 0, 0), 0);
+    CHECK_EQ(cmd("qv_gfree8", 0, 255, 0, 0), 0);
+    CHECK_EQ(cmd("qv_gmode8", -1, 0, 0, 0), 0);
+    VirtualFree(base, 0, MEM_RELEASE);
+    dib_screen_free(&s);
+}
+
+/* 0x10000, the first address past the first 64 KiB, is accepted: a record
+ * there is drawn on. */
+WIN_TEST(the_first_mappable_address_is_accepted)
+{
+    void *p = VirtualAlloc((void *)0x10000, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (p != (void *)0x10000) {
+        if (p)
+            VirtualFree(p, 0, MEM_RELEASE);
+        win_skip("0x10000 cannot be had in this process");
+        return;
+    }
+    dib_screen s;
+    CHECK(dib_screen_make(&s, 16, 12));
+    memcpy(p, &s.rec, sizeof s.rec);
+    CHECK_EQ(cmd("qv_pset8", 0x10000, 3, 4, 9), 0);
+    CHECK_EQ(dib_at(&s, 3, 4), 9);
+    CHECK_EQ(cmd("qv_pget8", 0x10000, 3, 4, 0), -9);
+    dib_screen_free(&s);
+    VirtualFree(p, 0, MEM_RELEASE);
+}

@@ -148,6 +148,38 @@ WIN_TEST(button_paints_the_dib_and_shows_in_the_window_at_the_view_offset)
     dib_screen_free(&s);
 }
 
+/* A screen with window 0 and redraw set: the button goes into the bitmap
+ * and the table, and nothing is painted on the display, whose device
+ * context window 0 would give. */
+WIN_TEST(button_without_a_window_paints_only_the_bitmap)
+{
+    dib_screen s;
+    CHECK(dib_screen_make(&s, 96, 64));
+    memset(s.bits, 200, 96 * 64);
+    fresh_buttons();
+    s.rec.window = 0;
+    s.rec.redraw = 1;
+    s.rec.view_x = s.rec.view_y = 0;
+    HDC desktop = GetDC(nullptr);
+    COLORREF before[3];
+    const int at[3][2] = {{41, 31}, {50, 40}, {40, 30}};
+    for (int i = 0; i < 3; i++)
+        before[i] = GetPixel(desktop, at[i][0], at[i][1]);
+    /* the bitmap's black frame and white interior, unlike a plain desktop */
+    s.rec.fore_color = RGB(255, 255, 255);
+    CHECK_EQ(cmd("qv_invbtn", as_word(&s.rec), 40, 30, 0), 0);
+    GdiFlush();
+    CHECK_EQ(dib_at(&s, 40, 30), 0);
+    CHECK_EQ(dib_at(&s, 50, 40), 255);
+    for (int i = 0; i < 3; i++)
+        CHECK_EQ(GetPixel(desktop, at[i][0], at[i][1]), before[i]);
+    ReleaseDC(nullptr, desktop);
+    /* registered all the same */
+    CHECK_EQ(cmd("qv_btncfg", 2, 0, 0, 1), 0);
+    DeleteObject((HBRUSH)(uintptr_t)s.rec.brush);
+    dib_screen_free(&s);
+}
+
 /* A window with a DC of its own keeps what is selected into it between
  * GetDC calls, so it shows whether the screen's palette was put back. */
 WIN_TEST(button_with_a_palette_puts_the_window_palette_back)

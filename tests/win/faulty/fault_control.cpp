@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "host/heap.h"
+#include "base/heap.h"
 
 /* countdown_at_load: QV_PIX8_FAIL_AT = n makes allocation n (0 the first)
  * fail. A DLL's static initialisers run in its runtime's start-up, before
@@ -31,4 +31,27 @@ extern "C" int qv_fault_countdown(int n)
     const int was = heap_fail_countdown;
     heap_fail_countdown = n;
     return was;
+}
+
+/* qv_fault_persist: nonzero makes every allocation after the failing one
+ * fail too (memory that stays exhausted), zero ends that. */
+extern "C" void qv_fault_persist(int on) { heap_fail_persists = on != 0; }
+
+/* qv_fault_live_blocks: the library's blocks held now. */
+extern "C" int qv_fault_live_blocks(void) { return (int)heap_live_blocks; }
+
+/* At unload the library's blocks still held, as QV_PIX8_LIVE_AT_UNLOAD in
+ * the process environment, for the host to read once the DLL is gone. The
+ * runtime runs a DLL's static destructors at process detach after DllMain
+ * has returned, so this sees what the entry point left. */
+namespace {
+struct live_at_unload {
+    ~live_at_unload()
+    {
+        char text[32];
+        wsprintfA(text, "%d", (int)heap_live_blocks);
+        SetEnvironmentVariableA("QV_PIX8_LIVE_AT_UNLOAD", text);
+    }
+};
+live_at_unload reporter;
 }
