@@ -6,7 +6,7 @@
 
 #include "fixture.h"
 #include "base/heap.h"
-#include "slots_inspect.h"
+#include "slots_readback.h"
 #include "slots_plain.h"
 
 /* keep_bytes: slot k holds exactly these bytes in buffer order (w x h). */

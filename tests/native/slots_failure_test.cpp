@@ -13,7 +13,7 @@
 #include "fixture.h"
 #include "base/heap.h"
 #include "plat_fake.h"
-#include "slots_inspect.h"
+#include "slots_readback.h"
 #include "slots_plain.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "fixture.h"
 #include "plat_fake.h"
 #include "slots/slots.h"
-#include "slots_inspect.h"
+#include "slots_readback.h"
 
 static uint32_t addr(const void *p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 

@@ -9,7 +9,7 @@
 #include "fixture.h"
 #include "dll/cpu_select.h"
 #include "slots/slots.h"
-#include "slots_inspect.h"
+#include "slots_readback.h"
 #include "slots_plain.h"
 
 /* each_path: fn(path) with the library switched to every path the machine

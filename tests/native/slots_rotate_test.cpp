@@ -6,7 +6,7 @@
 
 #include "fixture.h"
 #include "plat_fake.h"
-#include "slots_inspect.h"
+#include "slots_readback.h"
 #include "slots_plain.h"
 
 /* keep_image: slot k <- a w x h image of values 1 ... 254 (never 0 nor

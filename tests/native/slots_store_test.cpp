@@ -9,7 +9,7 @@
 #include "fixture.h"
 #include "base/heap.h"
 #include "plat_fake.h"
-#include "slots_inspect.h"
+#include "slots_readback.h"
 #include "slots_plain.h"
 
 static int32_t keep_at(test_screen &s, int32_t n, int32_t x, int32_t y, int32_t w, int32_t h)

@@ -1,6 +1,6 @@
-/* slots_inspect.cpp: slot contents, heap block sizes and random screens
+/* slots_readback.cpp: slot contents, heap block sizes and random screens
  * for the slot tests. */
-#include "slots_inspect.h"
+#include "slots_readback.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 /* From the address sanitizer's runtime: the size a live block was asked for. */

@@ -1,7 +1,7 @@
-/* slots_inspect.h: what the slot tests read of the module and the heap,
+/* slots_readback.h: what the slot tests read of the module and the heap,
  * and their random screens. */
-#ifndef QV_TESTS_SLOTS_INSPECT_H
-#define QV_TESTS_SLOTS_INSPECT_H
+#ifndef QV_TESTS_SLOTS_READBACK_H
+#define QV_TESTS_SLOTS_READBACK_H
 
 #include <stddef.h>
 #include <stdint.h>
