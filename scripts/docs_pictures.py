@@ -7,7 +7,9 @@ Every script docs/scripts/NAME.qvs is run through the playground; the check
 fails, naming the picture and its first differing pixel, when a committed
 picture differs from the one drawn now, is missing, or is drawn by no
 script, and when commands.md does not show a script or one of its
-pictures."""
+pictures. A script that draws no picture is shown with what it prints
+("prints" and a text block after the script), which must be what the
+playground prints now."""
 import os
 import re
 import shutil
@@ -25,9 +27,10 @@ WINE_RUN = os.path.join(ROOT, "scripts", "wine-run.sh")
 
 def render(exe, out):
     """Runs every script with its pictures going to out; returns
-    {picture: (script, scale)} and a list of problems."""
+    {picture: (script, scale)}, {script: what it printed} and a list of
+    problems."""
     os.makedirs(out, exist_ok=True)
-    drawn, problems = {}, []
+    drawn, printed, problems = {}, {}, []
     for name in sorted(os.listdir(SCRIPTS)):
         if not name.endswith(".qvs"):
             continue
@@ -35,21 +38,33 @@ def render(exe, out):
                            capture_output=True, text=True, timeout=120)
         if p.returncode != 0:
             problems.append(f"{name}: exit {p.returncode}: {p.stderr.strip()}")
+        printed[name] = p.stdout.replace("\r", "")
         for m in re.finditer(r"png (\S+) scale (\d+),", p.stdout):
             drawn[m.group(1)] = (name, int(m.group(2)))
-    return drawn, problems
+    return drawn, printed, problems
 
 
-def shown(drawn):
+def shown(drawn, printed):
     """Problems of the reference: a script not shown whole in a text block,
-    a picture it does not link, or lines beside a picture that its script
-    does not hold."""
+    a picture it does not link, lines beside a picture that its script
+    does not hold, or a script without a picture whose printed results the
+    reference does not show as the playground prints them."""
     text = open(REFERENCE).read()
     problems = []
-    for name in sorted({s for s, _ in drawn.values()}):
+    pictured = {s for s, _ in drawn.values()}
+    for name in sorted(printed):
         body = open(os.path.join(SCRIPTS, name)).read()
-        if "```text\n" + body + "```" not in text:
+        block = "```text\n" + body + "```"
+        if block not in text:
             problems.append(f"commands.md does not show docs/scripts/{name} as it is")
+            continue
+        if name in pictured:
+            continue
+        m = re.search(re.escape(block) + r"\n\nprints\n\n```text\n(.*?)```", text, re.S)
+        if not m:
+            problems.append(f"commands.md shows docs/scripts/{name}, which draws no picture, without what it prints")
+        elif m.group(1) != printed[name]:
+            problems.append(f"commands.md: what docs/scripts/{name} prints differs; it prints now:\n{printed[name]}")
     for picture in sorted(drawn):
         if f"(pictures/{picture})" not in text:
             problems.append(f"commands.md does not show pictures/{picture}")
@@ -70,8 +85,8 @@ def docs(exe):
     for name in os.listdir(PICTURES) if os.path.isdir(PICTURES) else []:
         if name.endswith(".png"):
             os.remove(os.path.join(PICTURES, name))
-    drawn, problems = render(exe, PICTURES)
-    problems += shown(drawn)
+    drawn, printed, problems = render(exe, PICTURES)
+    problems += shown(drawn, printed)
     for p in problems:
         print(p)
     print(f"{len(drawn)} pictures in docs/pictures")
@@ -80,7 +95,7 @@ def docs(exe):
 
 def check(exe, out):
     shutil.rmtree(out, ignore_errors=True)
-    drawn, problems = render(exe, out)
+    drawn, printed, problems = render(exe, out)
     for picture, (script, scale) in sorted(drawn.items()):
         committed = os.path.join(PICTURES, picture)
         if not os.path.exists(committed):
@@ -94,7 +109,7 @@ def check(exe, out):
     for name in sorted(os.listdir(PICTURES)):
         if name.endswith(".png") and name not in drawn:
             problems.append(f"{name}: committed but drawn by no script")
-    problems += shown(drawn)
+    problems += shown(drawn, printed)
     for p in problems:
         print(p)
     print(f"{len(drawn)} pictures compared, {len(problems)} problems")
