@@ -55,6 +55,8 @@ if(NOT QV_BENCH)
   target_include_directories(native_suite PRIVATE ${CMAKE_SOURCE_DIR}/tests/native ${CMAKE_SOURCE_DIR}/tests/robust
     ${CMAKE_SOURCE_DIR}/include ${CMAKE_SOURCE_DIR}/hosts/common)
   target_link_libraries(native_suite PRIVATE qv_plain qv_pix8_native qv_plat_fake GTest::gtest)
+  # The reference's table of the record fields each command reads and writes.
+  target_compile_definitions(native_suite PRIVATE QV_REFERENCE="${CMAKE_SOURCE_DIR}/docs/commands.md")
   include(GoogleTest)
   gtest_discover_tests(native_suite TEST_PREFIX "native." DISCOVERY_TIMEOUT 60)
 
@@ -70,6 +72,8 @@ if(NOT QV_BENCH)
   add_test(NAME table.build COMMAND ${CMAKE_COMMAND} -DCXX=${CMAKE_CXX_COMPILER} "-DFLAGS=${QV_LIB_FLAGS};-m32"
     -DSRC=${CMAKE_SOURCE_DIR}/src -DINC=${CMAKE_BINARY_DIR}/generated/qv_commands.inc -DWORK=${CMAKE_BINARY_DIR}/table_build
     -P ${CMAKE_SOURCE_DIR}/cmake/check_table_build.cmake)
+  # The reference's index, sections, tables and screen program, against the header.
+  add_test(NAME docs.structure COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/scripts/docs_reference.py structure)
 
   # The bench report's words name only rows the last run measured; a file of
   # one fault per entry shows that the check finds each.
@@ -107,6 +111,11 @@ if(NOT QV_BENCH)
     add_test(NAME docs.pictures COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/scripts/docs_pictures.py check ${qv_play}
       ${CMAKE_BINARY_DIR}/docs_pictures)
     set_tests_properties(play.results play.bad_scripts play.pictures play.exits docs.pictures PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+    # The reference's C: the screen program run with a thread that reads its
+    # window back, the other examples compiled and run beside their scripts.
+    add_test(NAME docs.examples COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/scripts/docs_reference.py examples
+      ${QV_WIN32_DIR} ${CMAKE_BINARY_DIR}/docs_examples)
+    set_tests_properties(docs.examples PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300 RESOURCE_LOCK desktop)
     file(GLOB qv_win_groups CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/test_*.cpp)
     foreach(file IN LISTS qv_win_groups)
       get_filename_component(stem ${file} NAME_WE)
