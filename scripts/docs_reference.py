@@ -21,6 +21,7 @@ gives and, with a second thread that reads its window back, run under Wine
 warnings as errors, and each one shown beside a whole playground script is
 run on the screen of that script and must leave the same pixel bytes as
 the script run by the playground."""
+import concurrent.futures
 import os
 import re
 import shlex
@@ -258,6 +259,23 @@ def screen_of(script):
     return words[:4]
 
 
+def compare_example(pair, win32, work):
+    """Runs example n and its script; a problem, or None when both leave the
+    same pixels (or, for a script without a screen, the example runs)."""
+    n, heading, script = pair
+    rc2, got, err2 = wine(os.path.join(work, "example_run.exe"), str(n), *screen_of(script), cwd=work)
+    if not screen_of(script):
+        return f"{heading}: the C example ends with exit {rc2}: {err2}" if rc2 else None
+    with_bytes = os.path.join(work, script)
+    open(with_bytes, "w").write(open(os.path.join(SCRIPTS, script)).read() + "bytes\n")
+    rc, out, err = wine(os.path.join(win32, "qv_play.exe"), "--out", work, with_bytes)
+    want = re.findall(r"^line \d+: (bytes.*)$", out, re.M)
+    if rc or rc2 or not want or got.strip() != want[-1].strip():
+        return (f"{heading}: the C example leaves other pixels than {script}:\n"
+                f"  script:  {want[-1] if want else err}\n  example: {got.strip() or err2}")
+    return None
+
+
 def check_examples(win32, work):
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
@@ -304,7 +322,7 @@ def check_examples(win32, work):
     rc, out, err = run([CC, *C89, "-Wno-unused-but-set-variable", "-Wno-unused-variable", *include, "-c",
                         "examples.c", "-o", "examples.o"], cwd=work)
     if rc:
-        problems.append(f"the C examples do not compile (build/.../examples.c):\n{err}")
+        problems.append(f"the C examples do not compile ({os.path.join(work, 'examples.c')}):\n{err}")
     else:
         play = os.path.join(ROOT, "play")
         rc, out, err = run([CXX, "-O1", "-Wall", "-Wextra", "-Werror", *include, "-I" + play,
@@ -314,25 +332,12 @@ def check_examples(win32, work):
         if rc:
             problems.append(f"the example runner does not build:\n{err}")
         else:
-            exe = os.path.join(win32, "qv_play.exe")
-            ran = 0
-            for n, (heading, code, script) in enumerate(found):
-                if not script:
-                    continue
-                ran += 1
-                rc2, got, err2 = wine(os.path.join(work, "example_run.exe"), str(n), *screen_of(script), cwd=work)
-                if not screen_of(script):  # no pixels to compare: it must run
-                    if rc2:
-                        problems.append(f"{heading}: the C example ends with exit {rc2}: {err2}")
-                    continue
-                with_bytes = os.path.join(work, script)
-                open(with_bytes, "w").write(open(os.path.join(SCRIPTS, script)).read() + "bytes\n")
-                rc, out, err = wine(exe, "--out", work, with_bytes)
-                want = re.findall(r"^line \d+: (bytes.*)$", out, re.M)
-                if rc or rc2 or not want or got.strip() != want[-1].strip():
-                    problems.append(f"{heading}: the C example leaves other pixels than {script}:\n"
-                                    f"  script:  {want[-1] if want else err}\n  example: {got.strip() or err2}")
-            print(f"{len(found)} C examples compiled, {ran} run beside their scripts")
+            pairs = [(n, heading, script) for n, (heading, _, script) in enumerate(found) if script]
+            with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
+                for found_problem in pool.map(lambda p: compare_example(p, win32, work), pairs):
+                    if found_problem:
+                        problems.append(found_problem)
+            print(f"{len(found)} C examples compiled, {len(pairs)} run beside their scripts")
 
     for p in problems:
         print(p)
