@@ -324,11 +324,12 @@ def check_examples(win32, work):
     if rc:
         problems.append(f"the C examples do not compile ({os.path.join(work, 'examples.c')}):\n{err}")
     else:
-        play = os.path.join(ROOT, "play")
-        rc, out, err = run([CXX, "-O1", "-Wall", "-Wextra", "-Werror", *include, "-I" + play,
+        # The screen is made by the playground's own code, palettes and all.
+        play, common = os.path.join(ROOT, "play"), os.path.join(ROOT, "hosts", "common")
+        rc, out, err = run([CXX, "-O1", "-Wall", "-Wextra", "-Werror", *include, "-I" + play, "-I" + common,
                             os.path.join(ROOT, "tests", "docs", "example_run.cpp"), os.path.join(play, "screen.cpp"),
-                            os.path.join(play, "palettes.cpp"), "examples.o", implib, "-lgdi32", "-static",
-                            "-o", "example_run.exe"], cwd=work)
+                            os.path.join(play, "palettes.cpp"), os.path.join(common, "dib_screen.cpp"), "examples.o",
+                            implib, "-lgdi32", "-static", "-o", "example_run.exe"], cwd=work)
         if rc:
             problems.append(f"the example runner does not build:\n{err}")
         else:
