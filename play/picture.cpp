@@ -54,10 +54,10 @@ static void draw_label(picture *p, int left, int top, int n, int f)
 
 /* ruler: where the rulers go for a screen of sw x sh at this scale. */
 struct ruler {
-    int f;      /* dot size of the digits; 0: no rulers */
-    int left;   /* the image's left edge: the width of the row ruler */
-    int top;    /* the image's top edge: the height of the column ruler */
-    int right;  /* the rightmost pixel a column label reaches, plus one */
+    int f;     /* dot size of the digits; 0: no rulers */
+    int left;  /* the image's left edge: the width of the row ruler */
+    int top;   /* the image's top edge: the height of the column ruler */
+    int right; /* the rightmost pixel a column label reaches, plus one */
 };
 
 static int last_label(int n) { return (n - 1) / label_step * label_step; }

@@ -58,7 +58,8 @@ static LRESULT CALLBACK probe_proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
         qv_gmode8(-1, 1, 0, 0);
         screen.pos_x = 0;
         screen.pos_y = 0;
-        if (qv_gkeep8(QV_WORD(&screen), 9, 8, 8) != QV_OK || qv_grtn8(QV_WORD(&screen), 9, 0, QV_WORD(palette)) != QV_OK)
+        if (qv_gkeep8(QV_WORD(&screen), 9, 8, 8) != QV_OK ||
+            qv_grtn8(QV_WORD(&screen), 9, 0, QV_WORD(palette)) != QV_OK)
             fail("the draw-back with palette carry was refused");
         return 0;
     }
@@ -93,8 +94,8 @@ static DWORD WINAPI look(LPVOID unused)
     for (i = 0; i < probe_count; i++) {
         COLORREF got = GetPixel(dc, probes[i].x, probes[i].y);
         if (got != probes[i].want) {
-            printf("FAIL: (%d, %d), %s: window shows %06lx, expected %06lx\n", probes[i].x, probes[i].y,
-                   probes[i].what, (unsigned long)got, (unsigned long)probes[i].want);
+            printf("FAIL: (%d, %d), %s: window shows %06lx, expected %06lx\n", probes[i].x, probes[i].y, probes[i].what,
+                   (unsigned long)got, (unsigned long)probes[i].want);
             failures++;
         }
     }

@@ -22,27 +22,47 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "host/state.h"
+#include "palette/blur.h"
+#include "palette/lock.h"
 #include "plat_fake.h"
+#include "slots/slots.h"
+#include "window/buttons.h"
 
 namespace {
+/* Each field with another value for it. Sizes shrink, so that a blur write
+ * near the end of the screen falls outside it. */
 struct field {
     const char *name;
     size_t offset, size;
+    void (*change)(screen_rec *r);
 };
-#define FIELD(f) {#f, offsetof(screen_rec, f), sizeof(((screen_rec *)0)->f)}
+uint8_t pixels_a[256], pixels_b[256], table_a[1024], table_b[1024], palette_out[768];
+#define AT(f) #f, offsetof(screen_rec, f), sizeof(((screen_rec *)0)->f)
 const field fields[] = {
-    FIELD(width),    FIELD(height), FIELD(pal_mode),  FIELD(mem_dc), FIELD(bits),   FIELD(pal_table),
-    FIELD(pal_handle), FIELD(pal_prev), FIELD(pal_count), FIELD(window), FIELD(window_id), FIELD(redraw),
-    FIELD(view_x),   FIELD(view_y), FIELD(pos_x),     FIELD(pos_y),  FIELD(brush),  FIELD(fore_color),
+    {AT(width), [](screen_rec *r) { r->width = 5; }},
+    {AT(height), [](screen_rec *r) { r->height = 4; }},
+    {AT(pal_mode), [](screen_rec *r) { r->pal_mode = 0; }},
+    {AT(mem_dc), [](screen_rec *r) { r->mem_dc = 0x5100; }},
+    {AT(bits), [](screen_rec *r) { r->bits = pixels_b; }},
+    {AT(pal_table), [](screen_rec *r) { r->pal_table = table_b; }},
+    {AT(pal_handle), [](screen_rec *r) { r->pal_handle = r->pal_handle ? 0 : 0x6100; }},
+    {AT(pal_prev), [](screen_rec *r) { r->pal_prev = 0x6300; }},
+    {AT(pal_count), [](screen_rec *r) { r->pal_count = 9; }},
+    {AT(window), [](screen_rec *r) { r->window = 0x7100; }},
+    {AT(window_id), [](screen_rec *r) { r->window_id = -5; }},
+    {AT(redraw), [](screen_rec *r) { r->redraw = r->redraw ? 0 : 1; }},
+    {AT(view_x), [](screen_rec *r) { r->view_x = 5; }},
+    {AT(view_y), [](screen_rec *r) { r->view_y = 4; }},
+    {AT(pos_x), [](screen_rec *r) { r->pos_x = 3; }},
+    {AT(pos_y), [](screen_rec *r) { r->pos_y = 0; }},
+    {AT(brush), [](screen_rec *r) { r->brush = 0x8100; }},
+    {AT(fore_color), [](screen_rec *r) { r->fore_color = 0x00112233; }},
 };
-#undef FIELD
+#undef AT
 const int field_count = sizeof fields / sizeof fields[0];
 
-/* Two pixel buffers and two colour tables of different contents, so that a
- * call reading the other one shows. */
-uint8_t pixels_a[256], pixels_b[256], table_a[1024], table_b[1024], palette_out[768];
-
+/* fill_buffers: two pixel buffers and two colour tables of different
+ * contents, so that a call reading the other one shows. */
 void fill_buffers()
 {
     for (int i = 0; i < 256; i++) {
@@ -83,31 +103,6 @@ screen_rec base_record()
     return r;
 }
 
-/* change: another value of field i. Sizes shrink, so that a blur write
- * near the end of the screen falls outside it. */
-void change(screen_rec *r, int i)
-{
-    const std::string n = fields[i].name;
-    if (n == "width") r->width = 5;
-    else if (n == "height") r->height = 4;
-    else if (n == "pal_mode") r->pal_mode = 0;
-    else if (n == "mem_dc") r->mem_dc = 0x5100;
-    else if (n == "bits") r->bits = pixels_b;
-    else if (n == "pal_table") r->pal_table = table_b;
-    else if (n == "pal_handle") r->pal_handle = r->pal_handle ? 0 : 0x6100;
-    else if (n == "pal_prev") r->pal_prev = 0x6300;
-    else if (n == "pal_count") r->pal_count = 9;
-    else if (n == "window") r->window = 0x7100;
-    else if (n == "window_id") r->window_id = -5;
-    else if (n == "redraw") r->redraw = r->redraw ? 0 : 1;
-    else if (n == "view_x") r->view_x = 5;
-    else if (n == "view_y") r->view_y = 4;
-    else if (n == "pos_x") r->pos_x = 3;
-    else if (n == "pos_y") r->pos_y = 0;
-    else if (n == "brush") r->brush = 0x8100;
-    else if (n == "fore_color") r->fore_color = 0x00112233;
-}
-
 /* One case of a command: what runs before, on the record of the case, and
  * the call itself. */
 struct a_case {
@@ -123,9 +118,9 @@ std::vector<uint8_t> module_digest()
         const uint8_t *b = static_cast<const uint8_t *>(p);
         d.insert(d.end(), b, b + n);
     };
-    add(btn_table, sizeof btn_table);
-    add(&btn_cur, sizeof btn_cur);
-    for (const slot_rec &s : slot_table) {
+    add(btn_state.btn_table, sizeof btn_state.btn_table);
+    add(&btn_state.btn_cur, sizeof btn_state.btn_cur);
+    for (const slot_rec &s : slot_state.slot_table) {
         add(&s.w, sizeof s.w);
         add(&s.h, sizeof s.h);
         add(&s.kept, sizeof s.kept);
@@ -136,12 +131,12 @@ std::vector<uint8_t> module_digest()
         if (s.has_pal == 1)
             add(s.pal, 768);
     }
-    add(&drop_count, sizeof drop_count);
-    add(drop_offsets, sizeof(int32_t) * static_cast<size_t>(drop_count));
-    add(drop_values, static_cast<size_t>(drop_count));
-    add(pal_lock, 256);
-    add(&rot_slot, sizeof rot_slot);
-    add(&rot_radius, sizeof rot_radius);
+    add(&drop_state.drop_count, sizeof drop_state.drop_count);
+    add(drop_state.drop_offsets, sizeof(int32_t) * static_cast<size_t>(drop_state.drop_count));
+    add(drop_state.drop_values, static_cast<size_t>(drop_state.drop_count));
+    add(pal_state.pal_lock, 256);
+    add(&rot_state.rot_slot, sizeof rot_state.rot_slot);
+    add(&rot_state.rot_radius, sizeof rot_state.rot_radius);
     return d;
 }
 
@@ -161,7 +156,7 @@ outcome run(const a_case &c, int changed)
     screen_rec r = base_record();
     c.before(&r);
     if (changed >= 0)
-        change(&r, changed);
+        fields[changed].change(&r);
     fake.log.clear();
     outcome o;
     o.before = r;
@@ -204,8 +199,8 @@ std::map<std::string, std::vector<a_case>> cases()
 {
     auto none = [](screen_rec *) {};
     auto carry_kept = [](screen_rec *r) { /* slot 4 kept with its palette */
-        qv_gmode8(static_cast<qv_word>(-1), 1, 0, 0);
-        qv_gkeep8(word_of(r), 4, 3, 3);
+                                          qv_gmode8(static_cast<qv_word>(-1), 1, 0, 0);
+                                          qv_gkeep8(word_of(r), 4, 3, 3);
     };
     std::map<std::string, std::vector<a_case>> m;
     m["qv_pset8"] = {{"a pixel", none, [](qv_word s) { return qv_pset8(s, 3, 2, 77); }}};
@@ -215,8 +210,8 @@ std::map<std::string, std::vector<a_case>> cases()
     m["qv_circle8"] = {{"an ellipse", none, [](qv_word s) { return qv_circle8(s, 6, 5, 9); }}};
     m["qv_fill8"] = {{"a fill", none, [](qv_word s) { return qv_fill8(s, 3, 2, 200); }}};
     m["qv_seek_resid"] = {{"a search", none, [](qv_word s) { return qv_seek_resid(s, 100, 50, 20); }}};
-    m["qv_cpset8"] = {{"a step", [](screen_rec *) { qv_clrdgr(50, 0, 0, 0); },
-                       [](qv_word s) { return qv_cpset8(s, 3, 2, 5); }}};
+    m["qv_cpset8"] = {
+        {"a step", [](screen_rec *) { qv_clrdgr(50, 0, 0, 0); }, [](qv_word s) { return qv_cpset8(s, 3, 2, 5); }}};
     m["qv_pdrop8"] = {{"a blur write", none, [](qv_word s) { return qv_pdrop8(s, 3, 2, 60); }}};
     m["qv_drop8_updat"] = {{"writes queued at the start and the end",
                             [](screen_rec *r) {
@@ -294,10 +289,11 @@ std::map<std::string, std::vector<std::string>> reference_table(std::string *pro
     }
     for (int i = 0; i < field_count; i++)
         if (head[i + 1] != fields[i].name)
-            *problem = std::string("column ") + std::to_string(i + 1) + " is " + head[i + 1] + ", not " + fields[i].name;
+            *problem =
+                std::string("column ") + std::to_string(i + 1) + " is " + head[i + 1] + ", not " + fields[i].name;
     return table;
 }
-}
+} // namespace
 
 TEST(RecordFields, EachCommandReadsAndWritesWhatTheReferenceSays)
 {
