@@ -108,9 +108,11 @@ if(NOT QV_BENCH)
     add_test(NAME play.bad_scripts COMMAND ${qv_play_test} bad ${qv_play} ${qv_play_dir}/bad_scripts.txt)
     add_test(NAME play.pictures COMMAND ${qv_play_test} picture ${qv_play} ${qv_play_dir}/pictures.qvs)
     add_test(NAME play.exits COMMAND ${qv_play_test} exits ${qv_play})
+    add_test(NAME play.checked COMMAND ${qv_play_test} checked ${qv_play} ${QV_WIN32_DIR}/qv_pix8_checked.dll
+      ${qv_play_dir}/checked.qvs ${qv_play_dir}/checked.out)
     add_test(NAME docs.pictures COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/scripts/docs_pictures.py check ${qv_play}
       ${CMAKE_BINARY_DIR}/docs_pictures)
-    set_tests_properties(play.results play.bad_scripts play.pictures play.exits docs.pictures PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+    set_tests_properties(play.results play.bad_scripts play.pictures play.exits play.checked docs.pictures PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
     # The reference's C: the screen program run with a thread that reads its
     # window back, the other examples compiled and run beside their scripts.
     add_test(NAME docs.examples COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/scripts/docs_reference.py examples

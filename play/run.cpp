@@ -22,9 +22,68 @@ static bool have_screen;
 static uint8_t palette_buffer[768];
 static char text_buffer[text_size];
 
+/* The checked DLL's lines about a call are shown under the call: unless
+ * QV_PIX8_LOG already sends them somewhere, the DLL is loaded with it naming
+ * a file of ours, read after every call. The release DLL makes no file. */
+static HMODULE dll;
+static HANDLE echo = INVALID_HANDLE_VALUE;
+static char echo_path[MAX_PATH];
+
+static void echo_open(const char *dll_path)
+{
+    char dir[MAX_PATH];
+    if (GetEnvironmentVariableA("QV_PIX8_LOG", dir, sizeof dir) > 0 || !GetTempPathA(sizeof dir, dir)) {
+        dll = LoadLibraryA(dll_path);
+        return;
+    }
+    snprintf(echo_path, sizeof echo_path, "%sqv_play_%lu.log", dir, GetCurrentProcessId());
+    DeleteFileA(echo_path);
+    SetEnvironmentVariableA("QV_PIX8_LOG", echo_path);
+    dll = LoadLibraryA(dll_path);
+    SetEnvironmentVariableA("QV_PIX8_LOG", nullptr);
+    echo = CreateFileA(echo_path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, 0, nullptr);
+}
+
+/* echo_lines: what the DLL wrote since the last look, each line marked
+ * with the script's line number (or "end" for what unloading writes). */
+static void echo_lines(const char *mark)
+{
+    if (echo == INVALID_HANDLE_VALUE)
+        return;
+    static char pending[1024];
+    static DWORD have;
+    DWORD got = 0;
+    while (ReadFile(echo, pending + have, sizeof pending - 1 - have, &got, nullptr) && got > 0) {
+        have += got;
+        pending[have] = 0;
+        char *start = pending, *end;
+        while ((end = strstr(start, "\r\n")) != nullptr) {
+            *end = 0;
+            printf("%s:   %s\n", mark, start);
+            start = end + 2;
+        }
+        have = (DWORD)(pending + have - start);
+        memmove(pending, start, have);
+        if (have == sizeof pending - 1)
+            have = 0; /* a line longer than the DLL ever writes */
+    }
+}
+
+static void echo_close(void)
+{
+    if (echo == INVALID_HANDLE_VALUE)
+        return;
+    FreeLibrary(dll); /* it writes a count of lines it left out */
+    echo_lines("end");
+    CloseHandle(echo);
+    DeleteFileA(echo_path);
+    echo = INVALID_HANDLE_VALUE;
+}
+
 bool load_commands(const char *dll_path)
 {
-    HMODULE dll = LoadLibraryA(dll_path);
+    echo_open(dll_path);
     if (!dll) {
         fprintf(stderr, "cannot load %s\n", dll_path);
         return false;
@@ -106,6 +165,7 @@ int run_script(const script *s, const char *out_dir)
             have_screen = screen_make(&screen, o->n[0], o->n[1], o->field, o->n[2]);
             if (!have_screen) {
                 fprintf(stderr, "line %d: cannot make a %d x %d screen\n", o->line, (int)o->n[0], (int)o->n[1]);
+                echo_close();
                 return 3;
             }
             break;
@@ -126,6 +186,9 @@ int run_script(const script *s, const char *out_dir)
             for (int i = 0; i < 4; i++)
                 print_word(&o->words[i]);
             printf(" = %d\n", result);
+            char mark[24];
+            snprintf(mark, sizeof mark, "line %d", o->line);
+            echo_lines(mark);
             break;
         }
         case op_dump:
@@ -143,11 +206,14 @@ int run_script(const script *s, const char *out_dir)
             printf("\n");
             break;
         case op_png:
-            if (!write_picture(o, out_dir))
+            if (!write_picture(o, out_dir)) {
+                echo_close();
                 return 3;
+            }
             break;
         }
     }
+    echo_close();
     fflush(stdout);
     return 0;
 }

@@ -6,6 +6,8 @@
   play_test.py picture EXE SCRIPT            each picture shows its dump
   play_test.py exits EXE                     exit status and messages of the
                                              other failures
+  play_test.py checked EXE DLL SCRIPT EXPECTED  the same with the checked DLL,
+                                             its lines under each call
 
 Pictures are checked against the layout that play/picture.h describes,
 worked out here on its own: cells of the entry's colour, the faint grid and
@@ -58,6 +60,19 @@ def results(exe, script, expected):
                     print(f"output line {i + 1}: got '{a}'\n{' ' * (len(str(i + 1)) + 13)}expected '{b}'")
                     break
     return 1 if failed else 0
+
+
+def checked(exe, dll, script, expected):
+    """Addresses change from build to build: each is compared as 0x... ."""
+    with tempfile.TemporaryDirectory() as tmp:
+        p = subprocess.run(["bash", WINE_RUN, exe, "--dll", os.path.abspath(dll), os.path.abspath(script)], cwd=tmp,
+                           capture_output=True, text=True, timeout=120)
+    out = re.sub(r"0x[0-9A-F]{8}", "0x...", p.stdout.replace("\r", ""))
+    want = open(expected).read()
+    if p.returncode != 0 or out != want:
+        print(f"exit {p.returncode}, stderr:\n{p.stderr}\noutput:\n{out}")
+        return 1
+    return 0
 
 
 def read_table(path):
@@ -259,4 +274,4 @@ def exits(exe):
 
 if __name__ == "__main__":
     mode, args = sys.argv[1], sys.argv[2:]
-    sys.exit({"results": results, "bad": bad, "picture": picture, "exits": exits}[mode](*args))
+    sys.exit({"results": results, "bad": bad, "picture": picture, "exits": exits, "checked": checked}[mode](*args))

@@ -12,6 +12,7 @@
 struct check_call {
     command_id cmd;
     qv_word w[4];
+    uint32_t caller; /* where the call returns to in the host */
 };
 
 const char *command_name(command_id cmd);

@@ -10,15 +10,13 @@
 #include "check_memory.h"
 #include "../base/screen.h"
 
-enum { side_max = 32767 };
-
-/* check_begin: a line that starts with the call; check_suspect ends and
- * writes the line of a word that is only reported, as the call runs. */
-void check_begin(log_text &t, const check_call &c);
-void check_suspect(log_text &t);
+/* check_begin: a line of the kind that starts with the call; check_end
+ * ends and writes it. */
+void check_begin(log_text &t, const check_call &c, msg_kind kind);
+void check_end(log_text &t);
 
 /* check_refuse: the whole line of a refused call, text after the call. */
-void check_refuse(const check_call &c, const char *text);
+void check_refuse(const check_call &c, msg_kind kind, const char *text);
 
 /* check_fault: ends and writes a line about memory from address that f
  * finds unusable: the first unusable byte when it is not the first one,
@@ -26,21 +24,24 @@ void check_refuse(const check_call &c, const char *text);
 void check_fault(log_text &t, uint32_t address, const mem_fault &f);
 
 /* range_ok: size bytes from address usable with the access; else one line,
- * null_text for a null address, otherwise what and where it fails. */
-bool range_ok(const check_call &c, const char *null_text, const char *what, uint32_t address, uint32_t size,
-              mem_access access);
+ * of the kind null with null_text for a null address, otherwise of the kind
+ * after it with what and where it fails. */
+bool range_ok(const check_call &c, msg_kind null, const char *null_text, const char *what, uint32_t address,
+              uint32_t size, mem_access access);
 
 /* record_of: the screen record of word 1, or null when it cannot be used. */
 const screen_rec *record_of(const check_call &c, mem_access access);
 
-bool sides_ok(const check_call &c, const screen_rec *s);
 bool pixels_ok(const check_call &c, const screen_rec *s, mem_access access);
 bool colours_ok(const check_call &c, const screen_rec *s, mem_access access);
-bool window_ok(const check_call &c, const screen_rec *s);
-bool pal_mode_ok(const check_call &c, const screen_rec *s);
 
-/* screen_ok: record, sides and pixel bytes, and the colour table when the
- * command reads it. */
+/* Fields that are only reported: a window handle that is not a window, a
+ * pal_mode other than 0 and 1. */
+void window_word(const check_call &c, const screen_rec *s);
+void pal_mode_word(const check_call &c, const screen_rec *s);
+
+/* screen_ok: record and pixel bytes, and the colour table when the command
+ * reads it. */
 bool screen_ok(const check_call &c, mem_access pixels, bool colours);
 
 #endif

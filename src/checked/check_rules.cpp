@@ -26,11 +26,11 @@ static void slot_word(const check_call &c, int32_t n)
     if (n >= 0 && n < slot_count)
         return;
     log_text t;
-    check_begin(t, c);
+    check_begin(t, c, msg_slot_range);
     put_str(t, "slot number ");
     put_int(t, n);
     put_str(t, " is outside 0 ... 255");
-    check_suspect(t);
+    check_end(t);
 }
 
 static void index_word(const check_call &c, int32_t v)
@@ -38,11 +38,11 @@ static void index_word(const check_call &c, int32_t v)
     if (v >= 0 && v <= 255)
         return;
     log_text t;
-    check_begin(t, c);
+    check_begin(t, c, msg_index_range);
     put_str(t, "palette index ");
     put_int(t, v);
     put_str(t, " is outside 0 ... 255; only its low 8 bits count");
-    check_suspect(t);
+    check_end(t);
 }
 
 /* colour_word: above 255 in set mode; for a command without an XOR mode, a
@@ -52,12 +52,12 @@ static void colour_word(const check_call &c, int32_t v, bool has_xor)
     if (v >= 0 ? v <= 255 : has_xor)
         return;
     log_text t;
-    check_begin(t, c);
+    check_begin(t, c, v > 255 ? msg_colour_above : msg_colour_negative);
     put_str(t, "colour ");
     put_int(t, v);
     put_str(t, v > 255 ? " is above 255" : " is negative and this command has no XOR mode");
     put_str(t, "; only its low 8 bits are used");
-    check_suspect(t);
+    check_end(t);
 }
 
 static bool rule_none(const check_call &) { return true; }
@@ -107,13 +107,13 @@ static void keep_covers(const check_call &c, const screen_rec *s)
         w = s->width;
         h = s->height;
     }
-    if (w < 1 || w > side_max || h < 1 || h > side_max)
+    if (w < 1 || w > slot_side_max || h < 1 || h > slot_side_max)
         return;
     const int64_t x0 = s->pos_x, y0 = s->pos_y;
     if (x0 < s->width && y0 < s->height && x0 + w > 0 && y0 + h > 0)
         return;
     log_text t;
-    check_begin(t, c);
+    check_begin(t, c, msg_keep_outside);
     put_str(t, "the kept rectangle of ");
     put_int(t, w);
     put_str(t, " x ");
@@ -123,14 +123,15 @@ static void keep_covers(const check_call &c, const screen_rec *s)
     put_str(t, ", ");
     put_int(t, y0);
     put_str(t, ") covers no pixel of the screen");
-    check_suspect(t);
+    check_end(t);
 }
 
 static bool rule_gkeep8(const check_call &c)
 {
     const screen_rec *s = record_of(c, mem_read);
-    if (!s || !pal_mode_ok(c, s) || !sides_ok(c, s) || !pixels_ok(c, s, mem_read))
+    if (!s || !pixels_ok(c, s, mem_read))
         return false;
+    pal_mode_word(c, s);
     if (slot_state.pal_carry == 1 && !colours_ok(c, s, mem_read))
         return false;
     slot_word(c, c.w[1]);
@@ -150,15 +151,16 @@ static bool rule_grtn8(const check_call &c)
         return true;
     const bool carried = slot_state.pal_carry == 1 && slot->has_pal == 1;
     const screen_rec *s = record_of(c, carried ? mem_write : mem_read);
-    if (!s || !pal_mode_ok(c, s))
+    if (!s)
         return false;
+    pal_mode_word(c, s);
     if (s->pal_mode == 0 || slot->encoded == 1)
         return true;
-    if (!sides_ok(c, s) || !pixels_ok(c, s, mem_write))
+    if (!pixels_ok(c, s, mem_write))
         return false;
     if (!carried)
         return true;
-    return range_ok(c, "palette carry is on and the palette buffer is null", "the palette buffer",
+    return range_ok(c, msg_palette_null, "palette carry is on and the palette buffer is null", "the palette buffer",
                     static_cast<uint32_t>(c.w[3]), slot_palette_size, mem_write) &&
            colours_ok(c, s, mem_write);
 }
@@ -169,23 +171,23 @@ static bool rule_grot8(const check_call &c)
         return false;
     log_text t;
     if (c.w[1] < 0 || c.w[1] > 1023) {
-        check_begin(t, c);
+        check_begin(t, c, msg_angle_range);
         put_str(t, "angle ");
         put_int(t, c.w[1]);
         put_str(t, " is outside 0 ... 1023");
-        check_suspect(t);
+        check_end(t);
     }
     const slot_rec *slot = slot_at(rot_state.rot_slot);
     if (!rotation_set) {
-        check_begin(t, c);
+        check_begin(t, c, msg_no_rotation);
         put_str(t, "no rotation has been set up by qv_rotset8");
-        check_suspect(t);
+        check_end(t);
     } else if (!slot || slot->kept != 1) {
-        check_begin(t, c);
+        check_begin(t, c, msg_rotation_empty);
         put_str(t, "the rotation's slot ");
         put_int(t, rot_state.rot_slot);
         put_str(t, " holds no image");
-        check_suspect(t);
+        check_end(t);
     }
     return true;
 }
@@ -193,7 +195,10 @@ static bool rule_grot8(const check_call &c)
 static bool rule_invbtn(const check_call &c)
 {
     const screen_rec *s = record_of(c, mem_write);
-    return s && window_ok(c, s);
+    if (!s)
+        return false;
+    window_word(c, s);
+    return true;
 }
 
 /* Only the modes that act on the window read the record at all. */
@@ -202,7 +207,10 @@ static bool rule_show_win(const check_call &c)
     if (c.w[1] != 0 && c.w[1] != 1)
         return true;
     const screen_rec *s = record_of(c, mem_read);
-    return s && window_ok(c, s);
+    if (!s)
+        return false;
+    window_word(c, s);
+    return true;
 }
 
 static bool rule_tscreen(const check_call &c)
@@ -210,14 +218,17 @@ static bool rule_tscreen(const check_call &c)
     if (c.w[1] != 0 && c.w[1] != 4)
         return true;
     const screen_rec *s = record_of(c, mem_read);
-    return s && window_ok(c, s);
+    if (!s)
+        return false;
+    window_word(c, s);
+    return true;
 }
 
 static bool rule_dialog(const check_call &c)
 {
     if (c.w[1] != 0 && c.w[1] != 1)
         return true;
-    return range_ok(c, "the path buffer is null", "the path buffer", static_cast<uint32_t>(c.w[3]), path_size,
+    return range_ok(c, msg_path_null, "the path buffer is null", "the path buffer", static_cast<uint32_t>(c.w[3]), path_size,
                     mem_write);
 }
 
@@ -228,14 +239,14 @@ static bool rule_dialog_setprm(const check_call &c)
         return true;
     const uint32_t a = static_cast<uint32_t>(c.w[1]);
     if (a == 0) {
-        check_refuse(c, "the text pointer is null");
+        check_refuse(c, msg_text_null, "the text pointer is null");
         return false;
     }
     const mem_fault f = mem_check_text(a, static_cast<uint32_t>(rooms[c.w[0]]));
     if (!f.what)
         return true;
     log_text t;
-    check_begin(t, c);
+    check_begin(t, c, msg_text_bad);
     put_str(t, "the text at ");
     put_hex(t, a);
     put_str(t, " ");

@@ -29,8 +29,9 @@ void trace_call(const check_call &c, int32_t result, bool refused, uint64_t tick
     put_call(t, c);
     put_str(t, " = ");
     put_int(t, result);
-    if (refused)
-        put_str(t, " (refused)");
+    put_str(t, refused ? " (refused; called from " : " (called from ");
+    put_hex(t, c.caller);
+    put_str(t, ")");
     log_line(t.text);
 }
 

@@ -27,14 +27,19 @@ void checked_detach(void)
 
 /* checked_call: the checks, then the command unless refused. Only the
  * command itself is timed, so the profile shows what the release DLL would
- * spend. */
-static int32_t checked_call(command_id cmd, command_fn run, qv_word w1, qv_word w2, qv_word w3, qv_word w4)
+ * spend. A refused call stops in the debugger here when asked to, one
+ * frame below the host's call. */
+static int32_t checked_call(command_id cmd, command_fn run, void *caller, qv_word w1, qv_word w2, qv_word w3,
+                            qv_word w4)
 {
-    const check_call c = {cmd, {w1, w2, w3, w4}};
+    const check_call c = {cmd, {w1, w2, w3, w4}, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(caller))};
     int32_t result = 0;
+    log_call_begins();
     if (!check_words(c, &result)) {
         if (log_tracing())
             trace_call(c, result, true, 0);
+        if (log_break_wanted())
+            plat_debug_break();
         return result;
     }
     if (!log_tracing())
@@ -46,7 +51,11 @@ static int32_t checked_call(command_id cmd, command_fn run, qv_word w1, qv_word 
     return result;
 }
 
-#define QV_COMMAND_ROW(ordinal, name, stem, group, p1, p2, p3, p4, refused) \
-    QV_CHECKED_COMMAND(checked_##stem) { return checked_call(cmd_##stem, name, w1, w2, w3, w4); }
+/* The caller is taken here, in the export itself, whatever is inlined. */
+#define QV_COMMAND_ROW(ordinal, name, stem, group, p1, p2, p3, p4, refused)                            \
+    QV_CHECKED_COMMAND(checked_##stem)                                                                 \
+    {                                                                                                  \
+        return checked_call(cmd_##stem, name, __builtin_return_address(0), w1, w2, w3, w4);            \
+    }
 #include "qv_commands.inc"
 #undef QV_COMMAND_ROW

@@ -94,6 +94,12 @@ void plat_debug_out(const char *text);
 plat_handle plat_log_open(const char *path);
 void plat_log_write(plat_handle file, const char *text, uint32_t length);
 void plat_log_close(plat_handle file);
+/* plat_log_console: the standard error (which 0, never to be closed), or
+ * the console (1, closed with plat_log_close), the parent's when the process
+ * has none of its own; 0 when there is none. */
+plat_handle plat_log_console(int32_t which);
+/* plat_debug_break: stops in the debugger (DebugBreak). */
+void plat_debug_break(void);
 uint64_t plat_ticks(void);
 uint64_t plat_tick_rate(void);
 

@@ -47,6 +47,25 @@ void plat_log_write(plat_handle file, const char *text, uint32_t length)
 
 void plat_log_close(plat_handle file) { CloseHandle(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(file))); }
 
+plat_handle plat_log_console(int32_t which)
+{
+    HANDLE h;
+    if (which == 0) {
+        h = GetStdHandle(STD_ERROR_HANDLE);
+    } else {
+        h = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE && AttachConsole(ATTACH_PARENT_PROCESS))
+            h = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+    }
+    if (h == INVALID_HANDLE_VALUE || h == nullptr)
+        return 0;
+    return static_cast<plat_handle>(reinterpret_cast<uintptr_t>(h));
+}
+
+void plat_debug_break(void) { DebugBreak(); }
+
 uint64_t plat_ticks(void)
 {
     LARGE_INTEGER t;

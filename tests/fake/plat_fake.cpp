@@ -208,6 +208,19 @@ void plat_log_write(plat_handle file, const char *text, uint32_t length)
 
 void plat_log_close(plat_handle file) { fake.open_files.erase(file); }
 
+/* The standard error and the console are log files of the names
+ * "<stderr>" and "<console>"; only the console's handle may be closed. */
+plat_handle plat_log_console(int32_t which)
+{
+    if (which == 0) {
+        fake.open_files[fake.stderr_handle] = "<stderr>";
+        return fake.stderr_handle;
+    }
+    return plat_log_open("<console>");
+}
+
+void plat_debug_break(void) { fake.breaks++; }
+
 uint64_t plat_ticks(void) { return fake.ticks += fake.tick_step; }
 
 uint64_t plat_tick_rate(void) { return fake.tick_rate; }

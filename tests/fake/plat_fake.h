@@ -39,6 +39,8 @@ struct fake_platform {
     std::map<std::string, std::string> files;   /* log files by path: everything appended */
     std::map<plat_handle, std::string> open_files; /* open log handles and their paths */
     uint64_t ticks = 0, tick_step = 5, tick_rate = 1000000; /* each reading advances by tick_step */
+    plat_handle stderr_handle = 0xE770;         /* what the standard error is */
+    int breaks = 0;                             /* DebugBreak calls */
 };
 
 extern fake_platform fake;

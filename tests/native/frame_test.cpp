@@ -94,6 +94,8 @@ TEST(ProcessorPaths, SelectionIsClampedToWhatTheProcessorRuns)
     const int best = cpu_detect();
     EXPECT_EQ(cpu_select(cpu_avx2), best);
     EXPECT_EQ(cpu_active, best);
+    EXPECT_EQ(cpu_select(cpu_avx2 + 1), best); /* above every path there is: the best */
+    EXPECT_EQ(cpu_active, best);
     EXPECT_EQ(cpu_select(-3), cpu_sse2);
     EXPECT_EQ(cpu_select(best), best);
 }

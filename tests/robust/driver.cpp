@@ -11,6 +11,8 @@
 #include "base/heap.h"
 #include "palette/blur.h"
 #include "palette/lock.h"
+#include "window/buttons.h"
+#include "window/dialog.h"
 #include "slots/slots.h"
 #include "module_reset.h"
 #include "plat_fake.h"
@@ -58,6 +60,8 @@ struct guarded {
 struct screen {
     screen_rec rec;
     guarded pixels, table;
+    int32_t width, height; /* the shape the pixels were made for */
+    bool has_bits;
 };
 
 struct world {
@@ -65,7 +69,6 @@ struct world {
     screen_rec odd; /* a copy of a screen's record made wrong (odd_record) */
     guarded pal_out, path_out, text;
     byte_source *src;
-    bool empty_sides; /* odd records may have a side of 0 or below */
 };
 
 const int32_t boundaries[] = {0,     1,     -1,    2,      255,   256,       1023,          1024,
@@ -90,13 +93,48 @@ int32_t word(world &w, const screen_rec &r)
     return static_cast<int32_t>(s.u32());
 }
 
+/* Values a host may leave in pal_mode: any nonzero one is a palette screen. */
+const int32_t pal_modes[] = {1, 1, 1, 0, 0, 2, -1, INT32_MIN, 0x10000};
+
+/* Shapes besides the ordinary ones: empty sides with and without pixels,
+ * sides above 32767 (still far below 2^31 pixels), negative sides, and
+ * pixels missing from a screen that has some (refused by every layer). */
+struct odd_shape {
+    int32_t w, h;
+    bool bits;
+};
+const odd_shape odd_shapes[] = {
+    {0, 9, false}, {9, 0, false},     {0, 0, false},     {0, 9, true},      {-3, 5, false},
+    {5, -3, false}, {-2, -2, false},  {40000, 1, true},  {1, 40000, true},  {32768, 2, true},
+    {70000, 1, true}, {40000, 1, false}, {6, 5, false},
+};
+
+/* window_word: a window the recording platform knows, none, or a handle
+ * that names no window. */
+plat_handle window_word(world &w, int i)
+{
+    switch (w.src->u8() % 4) {
+    case 0: return 0;
+    case 1: return 0x00BADBAD;
+    case 2: return w.src->u32();
+    default: return 0x200 + static_cast<uint32_t>(i);
+    }
+}
+
 void make_screen(world &w, screen &sc)
 {
     static const int32_t sizes[] = {1, 1, 2, 3, 4, 5, 8, 13, 17, 31, 40, 64};
     byte_source &s = *w.src;
     memset(&sc.rec, 0, sizeof sc.rec);
-    sc.rec.width = sizes[s.u8() % 12];
-    sc.rec.height = sizes[s.u8() % 12];
+    sc.width = sizes[s.u8() % 12];
+    sc.height = sizes[s.u8() % 12];
+    sc.has_bits = true;
+    if (s.u8() % 8 == 0) {
+        const odd_shape &o = odd_shapes[s.u8() % (sizeof odd_shapes / sizeof odd_shapes[0])];
+        sc.width = o.w;
+        sc.height = o.h;
+        sc.has_bits = o.bits;
+    }
     /* Pixels and colours come from a generator seeded by four bytes, so
      * that the fuzzer spends its input on commands. */
     uint32_t gen = s.u32() | 1;
@@ -106,22 +144,56 @@ void make_screen(world &w, screen &sc)
         gen ^= gen << 5;
         return gen;
     };
-    sc.pixels.make(static_cast<size_t>(sc.rec.width) * sc.rec.height, 0);
+    const size_t n = sc.has_bits && sc.width > 0 && sc.height > 0 ? static_cast<size_t>(sc.width) * sc.height : 0;
+    sc.pixels.make(n, 0);
     for (size_t i = 0; i < sc.pixels.size(); i++)
         sc.pixels.data()[i] = next() % 8;
     sc.table.make(1024, 0);
     for (int i = 0; i < 1024; i++)
         sc.table.data()[i] = static_cast<uint8_t>(next() & 0xE0);
-    sc.rec.pal_mode = 1;
-    sc.rec.bits = sc.pixels.data();
+    const int i = static_cast<int>(&sc - w.s);
+    sc.rec.width = sc.width;
+    sc.rec.height = sc.height;
+    sc.rec.pal_mode = pal_modes[s.u8() % (sizeof pal_modes / sizeof pal_modes[0])];
+    sc.rec.bits = sc.has_bits ? sc.pixels.data() : nullptr;
     sc.rec.pal_table = sc.table.data();
-    sc.rec.mem_dc = 0x100 + static_cast<uint32_t>(&sc - w.s);
-    sc.rec.window = 0x200 + static_cast<uint32_t>(&sc - w.s);
+    sc.rec.mem_dc = 0x100 + static_cast<uint32_t>(i);
+    sc.rec.window = window_word(w, i);
+}
+
+/* reshape: the host describes the same pixels otherwise: turned on their
+ * side, with an empty or negative side, fewer rows, no pixel pointer or no
+ * colour table, or as they were made. The record never claims more bytes
+ * than the pixels hold. */
+void reshape(world &w, screen &sc)
+{
+    screen_rec &r = sc.rec;
+    switch (w.src->u8() % 8) {
+    case 0:
+        r.width = sc.width;
+        r.height = sc.height;
+        r.bits = sc.has_bits ? sc.pixels.data() : nullptr;
+        r.pal_table = sc.table.data();
+        break;
+    case 1: {
+        const int32_t t = r.width;
+        r.width = r.height;
+        r.height = t;
+        break;
+    }
+    case 2: r.width = 0; break;
+    case 3: r.height = 0; break;
+    case 4: r.width = -r.width; break;
+    case 5: r.bits = nullptr; break;
+    case 6: r.pal_table = nullptr; break;
+    default: r.height /= 2; break;
+    }
 }
 
 /* The host may change any field between calls. */
-void stir_record(world &w, screen_rec &r)
+void stir_record(world &w, screen &sc)
 {
+    screen_rec &r = sc.rec;
     byte_source &s = *w.src;
     uint8_t what = s.u8();
     if (what & 1)
@@ -129,7 +201,12 @@ void stir_record(world &w, screen_rec &r)
     if (what & 2)
         r.pos_y = word(w, r);
     if ((what & 0x1C) == 0x1C)
-        r.pal_mode = !r.pal_mode;
+        r.pal_mode = s.u8() & 1 ? pal_modes[s.u8() % (sizeof pal_modes / sizeof pal_modes[0])]
+                                : static_cast<int32_t>(s.u32());
+    if ((what & 0x1C) == 0x18)
+        reshape(w, sc);
+    if ((what & 0x1C) == 0x14)
+        r.window = window_word(w, static_cast<int>(&sc - w.s));
     if (what & 0x20)
         r.redraw = static_cast<int16_t>(s.u8() & 1);
     if (what & 0x40)
@@ -164,7 +241,7 @@ int32_t odd_record(world &w, const screen_rec &r)
         w.odd.pal_table = reinterpret_cast<uint8_t *>(static_cast<uintptr_t>(low));
     else {
         /* the first six wrap or reach 2^31 */
-        const int k = s.u8() % (w.empty_sides ? 10 : 6);
+        const int k = s.u8() % 10;
         w.odd.width = sides[k][0];
         w.odd.height = sides[k][1];
     }
@@ -333,11 +410,115 @@ bool result_listed(int c, int32_t r, const screen_rec *rec)
     return r == 0;
 }
 
+/* hasher: a 64-bit hash of everything a run leaves, fed eight bytes at a
+ * time; only runs of the same bytes need to agree. */
+struct hasher {
+    uint64_t h = 14695981039346656037ull;
+    void bytes(const void *p, size_t n)
+    {
+        const uint8_t *b = static_cast<const uint8_t *>(p);
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t v;
+            memcpy(&v, b + i, 8);
+            h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+            h ^= h >> 29;
+        }
+        for (; i < n; i++)
+            h = (h ^ b[i]) * 1099511628211ull;
+    }
+    void word(uint64_t v) { bytes(&v, sizeof v); }
+};
+
+/* slot_hash: a slot's fields and the bytes of its buffers, which a later
+ * keep of the same size partly keeps. */
+uint64_t slot_hash(const slot_rec &sl)
+{
+    hasher x;
+    x.word(static_cast<uint64_t>(sl.w) << 48 ^ static_cast<uint64_t>(static_cast<uint16_t>(sl.h)) << 32 ^
+           static_cast<uint64_t>(sl.kept) << 8 ^ static_cast<uint64_t>(sl.has_pal) << 4 ^ static_cast<uint64_t>(sl.encoded));
+    x.word(block_size(sl.pixels));
+    if (sl.pixels)
+        x.bytes(sl.pixels, block_size(sl.pixels));
+    x.word(block_size(sl.pal));
+    if (sl.pal)
+        x.bytes(sl.pal, block_size(sl.pal));
+    return x.h;
+}
+
+uint64_t dialog_strings_hash()
+{
+    hasher x;
+    x.bytes(dlg_state.dlg_dir, dlg_dir_size);
+    x.bytes(dlg_state.dlg_title, dlg_title_size);
+    x.bytes(dlg_state.dlg_filter, dlg_filter_size);
+    return x.h;
+}
+
+/* How far the platform's records have been hashed. */
+struct platform_seen {
+    size_t log = 0, palettes = 0, tables = 0, filters = 0;
+};
+
+/* platform_hash: the platform calls made since the last look, with their
+ * arguments, except those that are addresses of the library's own stack or
+ * of this run's buffers, and the palettes and colour tables handed over. */
+void platform_hash(hasher &x, platform_seen &seen)
+{
+    for (; seen.log < fake.log.size(); seen.log++) {
+        const fake_call &c = fake.log[seen.log];
+        x.bytes(c.name.data(), c.name.size());
+        const bool address_first = c.name == "CreatePalette" || c.name == "GetOpenFileNameA" ||
+                                   c.name == "GetSaveFileNameA";
+        for (size_t k = 0; k < c.args.size(); k++)
+            if (!(k == 0 && address_first) && !(k == 3 && c.name == "SetDIBColorTable"))
+                x.word(c.args[k]);
+    }
+    for (; seen.palettes < fake.created_palettes.size(); seen.palettes++)
+        x.bytes(fake.created_palettes[seen.palettes].data(), fake.created_palettes[seen.palettes].size());
+    for (; seen.tables < fake.color_tables.size(); seen.tables++)
+        x.bytes(fake.color_tables[seen.tables].data(), fake.color_tables[seen.tables].size());
+    for (; seen.filters < fake.filter_lists.size(); seen.filters++)
+        for (const std::string &f : fake.filter_lists[seen.filters])
+            x.bytes(f.data(), f.size() + 1);
+}
+
+/* state_hash: after a call, every screen's pixels and colours and the
+ * fields the library writes in a record, the caller's buffers, the module
+ * state and the platform calls. */
+uint64_t state_hash(world &w, const std::vector<uint64_t> &slots, uint64_t dialogs, platform_seen &platform)
+{
+    hasher x;
+    for (screen &sc : w.s) {
+        x.bytes(sc.pixels.data(), sc.pixels.size());
+        x.bytes(sc.table.data(), 1024);
+        const uint32_t written[] = {sc.rec.pal_handle, sc.rec.pal_prev, static_cast<uint32_t>(sc.rec.pal_count),
+                                    sc.rec.brush};
+        x.bytes(written, sizeof written);
+    }
+    x.bytes(w.pal_out.data(), w.pal_out.size());
+    x.bytes(w.path_out.data(), w.path_out.size());
+    x.bytes(slots.data(), slots.size() * sizeof slots[0]);
+    x.word(dialogs);
+    x.bytes(pal_state.pal_lock, 256);
+    const int32_t scalars[] = {btn_state.btn_w,         btn_state.btn_h,         btn_state.btn_cur,
+                               pal_state.blend_pct,     drop_state.drop_count,   drop_state.drop_capacity,
+                               slot_state.pal_carry,    slot_state.trans_on,     slot_state.trans_index,
+                               rot_state.rot_slot,      rot_state.rot_cx,        rot_state.rot_cy,
+                               rot_state.rot_radius};
+    x.bytes(scalars, sizeof scalars);
+    x.bytes(btn_state.btn_table, sizeof btn_state.btn_table);
+    x.bytes(drop_state.drop_offsets, static_cast<size_t>(drop_state.drop_count) * sizeof drop_state.drop_offsets[0]);
+    x.bytes(drop_state.drop_values, static_cast<size_t>(drop_state.drop_count));
+    platform_hash(x, platform);
+    return x.h;
+}
+
 } // namespace
 
-drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer layer, bool record, bool empty_sides)
+drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer layer, bool record)
 {
-    drive_report rep{0, "", {}, 14695981039346656037ull};
+    drive_report rep{0, "", {}, {}, {}};
     if (!reset_module_state()) {
         rep.failure = "start-up failed";
         return rep;
@@ -350,7 +531,6 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer
     byte_source src{data, size, 0};
     world w; /* freed on return, so a caller can weigh the library's heap alone */
     w.src = &src;
-    w.empty_sides = empty_sides;
     for (screen &sc : w.s)
         make_screen(w, sc);
     w.pal_out.make(768, 0x11);
@@ -371,11 +551,14 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer
 
     std::vector<uint8_t> before[screens], locks(256);
     std::vector<slot_key> seen(slot_count);
+    std::vector<uint64_t> slot_hashes(slot_count, 0);
+    uint64_t dialog_hash = record ? dialog_strings_hash() : 0;
+    platform_seen platform;
     while (!src.empty() && rep.calls < max_calls) {
         int c = src.u8() % cmd_count;
         int target = src.u8() % screens;
         screen &sc = w.s[target];
-        stir_record(w, sc.rec);
+        stir_record(w, sc);
         int32_t words[4];
         for (int32_t &x : words)
             x = word(w, sc.rec);
@@ -409,8 +592,10 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer
             before[i].insert(before[i].end(), w.s[i].table.data(), w.s[i].table.data() + 1024);
         }
         locks.assign(pal_state.pal_lock, pal_state.pal_lock + 256);
-        if (fake.log.size() > 4096)
+        if (fake.log.size() > 4096) {
             fake.log.clear();
+            platform = platform_seen();
+        }
         if (fake.debug_out.size() > 4096)
             fake.debug_out.clear();
 
@@ -421,17 +606,11 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer
         heap_fail_countdown = -1;
         heap_fail_persists = false;
 #endif
-        if (record) {
-            rep.results.push_back(r);
-            for (const screen &each : w.s)
-                for (const guarded *g : {&each.pixels, &each.table})
-                    for (size_t i = 0; i < g->size(); i++)
-                        rep.screens_hash = (rep.screens_hash ^ g->store[guard + i]) * 1099511628211ull;
-        }
 
         char m[256];
-        snprintf(m, sizeof m, "call %ld: %s(%d, %d, %d, %d) on a %d x %d screen gave %d: ", rep.calls, name,
-                 words[0], words[1], words[2], words[3], sc.rec.width, sc.rec.height, r);
+        snprintf(m, sizeof m, "call %ld: %s(%d, %d, %d, %d) on a %d x %d screen (pal_mode %d%s) gave %d: ", rep.calls,
+                 name, words[0], words[1], words[2], words[3], sc.rec.width, sc.rec.height, sc.rec.pal_mode,
+                 sc.rec.bits ? "" : ", no pixels", r);
         std::string where = m;
         for (int i = 0; i < screens; i++) {
             if (!w.s[i].pixels.intact() || !w.s[i].table.intact()) {
@@ -472,11 +651,43 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer
                 return rep;
             }
             seen[i] = k;
+            if (record)
+                slot_hashes[i] = slot_hash(slot_state.slot_table[i]);
         }
         if (drop_state.drop_count < 0) {
             rep.failure = where + "negative blur queue count";
             return rep;
         }
+        if (record) {
+            if (!strcmp(name, "qv_dialog_setprm"))
+                dialog_hash = dialog_strings_hash();
+            rep.results.push_back(r);
+            rep.states.push_back(state_hash(w, slot_hashes, dialog_hash, platform));
+            rep.calls_made.push_back(where);
+        }
     }
     return rep;
+}
+
+std::string compare_layers(const uint8_t *data, size_t size, long max_calls, long *calls)
+{
+    const drive_report plain = drive(data, size, max_calls, drive_release, true);
+    const drive_report checked = drive(data, size, max_calls, drive_checked, true);
+    if (calls)
+        *calls = plain.calls;
+    if (!plain.failure.empty())
+        return "release: " + plain.failure;
+    if (!checked.failure.empty())
+        return "checked: " + checked.failure;
+    for (size_t i = 0; i < plain.results.size() && i < checked.results.size(); i++) {
+        if (plain.results[i] == checked.results[i] && plain.states[i] == checked.states[i])
+            continue;
+        char m[200];
+        snprintf(m, sizeof m, "the checked layer gave %d, the release %d, and %s after them", checked.results[i],
+                 plain.results[i], plain.states[i] == checked.states[i] ? "the same state" : "a different state");
+        return "release " + plain.calls_made[i] + "checked " + checked.calls_made[i] + m;
+    }
+    if (plain.calls != checked.calls)
+        return "the layers made different numbers of calls";
+    return "";
 }

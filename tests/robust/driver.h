@@ -19,8 +19,12 @@
 struct drive_report {
     long calls;           /* commands called */
     std::string failure;  /* empty when every check held */
-    std::vector<int32_t> results; /* with record: every call's result, in order */
-    uint64_t screens_hash;        /* with record: every screen's pixels and colours after every call */
+    /* With record, per call in order: its result; a hash of every pixel,
+     * colour, record field the library writes, caller's buffer, the module
+     * state and the platform calls after it; and the call itself. */
+    std::vector<int32_t> results;
+    std::vector<uint64_t> states;
+    std::vector<std::string> calls_made;
 };
 
 /* Which exports the driver calls: the release wrappers, or the checked
@@ -31,10 +35,14 @@ enum drive_layer { drive_release, drive_checked };
 /* drive: runs the commands the bytes describe, at most max_calls of them,
  * on a fresh set of screens; stops at the first broken check. record keeps
  * the results and the screens' hash, off by default so that the report
- * holds no heap block of its own. empty_sides lets the wrong records it
- * makes now and then have a side of 0 or below, as well as sides whose
- * pixel count wraps or reaches 2^31. */
+ * holds no heap block of its own. */
 drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer layer = drive_release,
-                   bool record = false, bool empty_sides = true);
+                   bool record = false);
+
+/* compare_layers: the same bytes driven through the release wrappers and
+ * through the checked ones; empty when both runs hold every check and agree
+ * on every call's result and on everything after it, otherwise the first
+ * call where they part. calls, when given, gets the number of calls. */
+std::string compare_layers(const uint8_t *data, size_t size, long max_calls, long *calls = nullptr);
 
 #endif

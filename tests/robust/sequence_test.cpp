@@ -12,8 +12,12 @@
 
 /* A host's huge image sizes must come back as the out-of-memory result,
  * not end the process: the allocator answers a request it cannot meet with
- * null, as the platform heap does. */
-extern "C" const char *__asan_default_options() { return "allocator_may_return_null=1"; }
+ * null, as the platform heap does. A new block's first MiB is filled with
+ * one byte, so that bytes the library leaves unwritten in a block (an
+ * emptied slot's buffers) are the same in two runs of one sequence (larger
+ * blocks are fresh pages, zero), and the release and checked runs can be
+ * compared byte for byte. */
+extern "C" const char *__asan_default_options() { return "allocator_may_return_null=1:max_malloc_fill_size=1048576"; }
 
 /* QV_SEQUENCE_RUNS makes the run longer: the seeds 1 ... N. */
 static int runs()
