@@ -13,6 +13,7 @@
 #include "fixture.h"
 #include "base/heap.h"
 #include "maze.h"
+#include "pocket.h"
 
 /* paint: one character per pixel, '0' + index. */
 static void paint(test_screen &s, const std::vector<std::string> &art)
@@ -198,47 +199,27 @@ TEST(Fill, LadderFinishesAndFillsEverything)
     }
 }
 
-/* pocket: 4096 x 16 of index 1 with row 0 of 0; for each k < 512 at
- * X = 8k + 4 a column of 0 down rows 1 ... 13, a step right at row 10 into
- * a pocket (X + 2, rows 6 ... 9) that opens upwards only, and a ledge left
- * of it at row 11 (X - 3 ... X - 1). Row 0 pushes 512 columns, more than
- * the ring holds besides; the ledges and pockets are reached only from the
- * side of a column, and the pockets only from below. Drawn through one of
- * the eight turns and mirror images of the square (t: bit 0 mirrors x, bit
- * 1 mirrors y, bit 2 swaps the axes). */
+/* pocket: the pocket screen (pocket.h) through one of the eight turns and
+ * mirror images of the square (t: bit 0 mirrors x, bit 1 mirrors y, bit 2
+ * swaps the axes). */
 static void pocket(test_screen &s, int t)
 {
-    const int32_t w = 4096, h = 16;
-    auto put = [&](int32_t x, int32_t y, uint8_t v) {
+    draw_pocket([&](int32_t x, int32_t y, uint8_t v) {
         if (t & 1)
-            x = w - 1 - x;
+            x = pocket_w - 1 - x;
         if (t & 2)
-            y = h - 1 - y;
+            y = pocket_h - 1 - y;
         if (t & 4)
             std::swap(x, y);
         s.at(x, y) = v;
-    };
-    for (int32_t y = 0; y < h; y++)
-        for (int32_t x = 0; x < w; x++)
-            put(x, y, y == 0 ? 0 : 1);
-    for (int32_t k = 0; k < 512; k++) {
-        const int32_t X = 8 * k + 4;
-        for (int32_t y = 1; y <= 13; y++)
-            put(X, y, 0);
-        put(X + 1, 10, 0);
-        put(X + 2, 10, 0);
-        for (int32_t y = 6; y <= 9; y++)
-            put(X + 2, y, 0);
-        for (int32_t x = X - 3; x < X; x++)
-            put(x, 11, 0);
-    }
+    });
 }
 
 /* The seed (0, 0) of the untransformed pocket, through turn t. */
 static void pocket_seed(int t, int32_t &x, int32_t &y)
 {
-    x = t & 1 ? 4095 : 0;
-    y = t & 2 ? 15 : 0;
+    x = t & 1 ? pocket_w - 1 : 0;
+    y = t & 2 ? pocket_h - 1 : 0;
     if (t & 4)
         std::swap(x, y);
 }
@@ -247,7 +228,7 @@ TEST(Fill, PocketsAreFilledWithoutMemory)
 {
     for (int t = 0; t < 8; t++) {
         const bool swapped = t & 4;
-        test_screen s(swapped ? 16 : 4096, swapped ? 4096 : 16), start(s.rec.width, s.rec.height);
+        test_screen s(swapped ? pocket_h : pocket_w, swapped ? pocket_w : pocket_h), start(s.rec.width, s.rec.height);
         pocket(s, t);
         pocket(start, t);
         int32_t x, y;

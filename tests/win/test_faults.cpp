@@ -6,9 +6,11 @@
 #include <string.h>
 
 #include <functional>
+#include <vector>
 
 #include "dib_screen.h"
 #include "harness.h"
+#include "pocket.h"
 
 /* countdown: allocations left to succeed before one fails becomes n (-1:
  * none fails); the count it replaces, -1 once the failure was reached. */
@@ -290,27 +292,11 @@ static void persist(bool on)
     f(on ? 1 : 0);
 }
 
-/* pocket_screen: 4096 x 16 of index 1, row 0 of 0; for each k < 512 at
- * X = 8k + 4 a column of 0 down rows 1 ... 13, a step right at row 10 into a
- * pocket (X + 2, rows 6 ... 9), and a ledge left of it at row 11; mirrored
- * left to right when asked. */
+/* pocket_screen: the pocket screen (pocket.h), mirrored left to right when
+ * asked. */
 static void pocket_screen(dib_screen *s, bool mirrored)
 {
-    auto put = [&](int x, int y, uint8_t v) { dib_at(s, mirrored ? 4095 - x : x, y) = v; };
-    for (int y = 0; y < 16; y++)
-        for (int x = 0; x < 4096; x++)
-            put(x, y, y == 0 ? 0 : 1);
-    for (int k = 0; k < 512; k++) {
-        const int X = 8 * k + 4;
-        for (int y = 1; y <= 13; y++)
-            put(X, y, 0);
-        put(X + 1, 10, 0);
-        put(X + 2, 10, 0);
-        for (int y = 6; y <= 9; y++)
-            put(X + 2, y, 0);
-        for (int x = X - 3; x < X; x++)
-            put(x, 11, 0);
-    }
+    draw_pocket([&](int x, int y, uint8_t v) { dib_at(s, mirrored ? pocket_w - 1 - x : x, y) = v; });
 }
 
 /* The pocket filled from (0, 0) with 9, every allocation of the fill
@@ -319,23 +305,25 @@ static void pocket_screen(dib_screen *s, bool mirrored)
 WIN_TEST(a_fill_without_memory_completes_the_region)
 {
     dib_screen s;
-    CHECK(dib_screen_make(&s, 4096, 16));
+    CHECK(dib_screen_make(&s, pocket_w, pocket_h));
     for (bool mirrored : {false, true}) {
+        pocket_screen(&s, mirrored);
+        const std::vector<uint8_t> start(s.bits, s.bits + pocket_w * pocket_h);
         bool reached = true;
         for (int fail_at = 0; fail_at < 40 && reached; fail_at++)
             for (bool persists : {false, true}) {
                 pocket_screen(&s, mirrored);
                 countdown(fail_at);
                 persist(persists);
-                const int32_t r = cmd("qv_fill8", as_word(&s.rec), mirrored ? 4095 : 0, 0, 9);
+                const int32_t r = cmd("qv_fill8", as_word(&s.rec), mirrored ? pocket_w - 1 : 0, 0, 9);
                 persist(false);
                 reached = countdown(-1) == -1;
                 int wrong = 0;
-                for (int i = 0; i < 4096 * 16; i++)
-                    wrong += s.bits[i] != 1 && s.bits[i] != 9;
+                for (int i = 0; i < pocket_w * pocket_h; i++)
+                    wrong += s.bits[i] != (start[i] == 0 ? 9 : start[i]);
                 if (r != 0 || wrong) {
                     char m[160];
-                    snprintf(m, sizeof m, "%s, allocation %d%s failing: result %d, %d pixels neither 1 nor 9",
+                    snprintf(m, sizeof m, "%s, allocation %d%s failing: result %d, %d pixels wrong",
                              mirrored ? "mirrored" : "pocket", fail_at, persists ? " and every later one" : "", (int)r,
                              wrong);
                     win_fail(__FILE__, __LINE__, m);
