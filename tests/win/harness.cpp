@@ -83,6 +83,39 @@ int32_t cmd(const char *name, int32_t w1, int32_t w2, int32_t w3, int32_t w4)
     return r;
 }
 
+command_fn command_in(HMODULE m, const char *name)
+{
+    char decorated[64];
+    snprintf(decorated, sizeof decorated, "_%s@16", name);
+    return (command_fn)(void *)GetProcAddress(m, decorated);
+}
+
+void faulty_dll_path(char *path, size_t room)
+{
+    const DWORD n = GetEnvironmentVariableA("QV_PIX8_FAULTY", path, (DWORD)room);
+    if (n > 0 && n < room)
+        return;
+    snprintf(path, room, "%s", dll_path);
+    char *slash = strrchr(path, '/'), *backslash = strrchr(path, '\\');
+    char *cut = slash > backslash ? slash : backslash;
+    snprintf(cut ? cut + 1 : path, room - (cut ? cut + 1 - path : 0), "qv_pix8_faulty.dll");
+}
+
+SIZE_T committed_bytes(void)
+{
+    SIZE_T total = 0;
+    MEMORY_BASIC_INFORMATION mbi;
+    for (const char *p = 0; VirtualQuery(p, &mbi, sizeof mbi) == sizeof mbi;) {
+        if (mbi.State == MEM_COMMIT && mbi.Type == MEM_PRIVATE)
+            total += mbi.RegionSize;
+        const char *next = (const char *)mbi.BaseAddress + mbi.RegionSize;
+        if (next <= p)
+            break;
+        p = next;
+    }
+    return total;
+}
+
 void pump_messages(DWORD ms)
 {
     DWORD end = GetTickCount() + ms;

@@ -55,6 +55,22 @@ const char *qv_dll_path(void);
  * register. Returns the command's result. */
 int32_t cmd(const char *name, int32_t w1, int32_t w2, int32_t w3, int32_t w4);
 
+/* command_fn: a command as a host calls it; command_in: the one exported
+ * by module m under name (0 when it is not there), for tests that load a
+ * DLL of their own or call without the stdcall checker. */
+typedef int32_t(__stdcall *command_fn)(int32_t, int32_t, int32_t, int32_t);
+command_fn command_in(HMODULE m, const char *name);
+
+/* faulty_dll_path: the test build of the DLL, whose allocator fails on
+ * demand: the file QV_PIX8_FAULTY names, or the one beside the DLL under
+ * test (the unpacked package has none beside it). */
+void faulty_dll_path(char *path, size_t room);
+
+/* committed_bytes: the process's committed private memory, summed over its
+ * address space; Wine leaves the private-usage counter of the process
+ * memory query at 0, while its view of the address space is exact. */
+SIZE_T committed_bytes(void);
+
 /* as_word: a pointer as the 32-bit word a host passes. */
 static inline int32_t as_word(const void *p) { return (int32_t)(uintptr_t)p; }
 

@@ -199,18 +199,9 @@ WIN_TEST(thread_notifications_change_nothing)
  * exactly eight blocks, and the commands run. */
 WIN_TEST(a_start_up_block_that_cannot_be_had_refuses_the_load)
 {
-    /* QV_PIX8_FAULTY names the test build when the DLL under test is not
-     * the one of the build (the unpacked package has none beside it). */
     char path[MAX_PATH];
-    if (!GetEnvironmentVariableA("QV_PIX8_FAULTY", path, sizeof path) ||
-        strlen(path) >= sizeof path) {
-        snprintf(path, sizeof path, "%s", qv_dll_path());
-        char *slash = strrchr(path, '/'), *backslash = strrchr(path, '\\');
-        char *cut = slash > backslash ? slash : backslash;
-        snprintf(cut ? cut + 1 : path, sizeof path - (cut ? cut + 1 - path : 0), "qv_pix8_faulty.dll");
-    }
+    faulty_dll_path(path, sizeof path);
     typedef int (*control_fn)(int);
-    typedef int32_t(__stdcall * command_fn)(int32_t, int32_t, int32_t, int32_t);
     for (int fail_at = 0; fail_at <= 8; fail_at++) {
         char value[8];
         snprintf(value, sizeof value, "%d", fail_at);
@@ -235,7 +226,7 @@ WIN_TEST(a_start_up_block_that_cannot_be_had_refuses_the_load)
         CHECK(countdown != nullptr);
         if (countdown)
             CHECK_EQ(countdown(-1), 0); /* all eight granted, the ninth would have failed */
-        command_fn getpallock = (command_fn)(void *)GetProcAddress(m, "_qv_getpallock@16");
+        command_fn getpallock = command_in(m, "qv_getpallock");
         CHECK(getpallock != nullptr);
         if (getpallock)
             CHECK_EQ(getpallock(7, 0, 0, 0), 0);

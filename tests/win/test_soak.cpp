@@ -29,24 +29,6 @@ int32_t word(const qv_screen_rec &r)
     }
 }
 
-/* committed_bytes: the process's committed private memory, summed over its
- * address space; Wine leaves the private-usage counter of the process
- * memory query at 0, while its view of the address space is exact. */
-SIZE_T committed_bytes()
-{
-    SIZE_T total = 0;
-    MEMORY_BASIC_INFORMATION mbi;
-    for (const char *p = 0; VirtualQuery(p, &mbi, sizeof mbi) == sizeof mbi;) {
-        if (mbi.State == MEM_COMMIT && mbi.Type == MEM_PRIVATE)
-            total += mbi.RegionSize;
-        const char *next = (const char *)mbi.BaseAddress + mbi.RegionSize;
-        if (next <= p)
-            break;
-        p = next;
-    }
-    return total;
-}
-
 const char *const commands[] = {"qv_btncfg",  "qv_btnchk",     "qv_circle8",  "qv_clrdgr",      "qv_cpset8",
                                 "qv_dialog",  "qv_dialog_setprm", "qv_drop8_updat", "qv_fill8",   "qv_gdecode8",
                                 "qv_gencode8", "qv_getpallock", "qv_gfree8",   "qv_gkeep8",      "qv_gmode8",

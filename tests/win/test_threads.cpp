@@ -13,8 +13,6 @@
 #include "harness.h"
 
 namespace {
-typedef int32_t(__stdcall *command_fn)(int32_t, int32_t, int32_t, int32_t);
-
 enum { workers = 4, calls = 20000, side_w = 64, side_h = 48 };
 
 struct commands {
@@ -23,12 +21,7 @@ struct commands {
 commands dll_commands;
 HANDLE start_together; /* set once every thread is made, so that they overlap */
 
-command_fn resolve(const char *name)
-{
-    char decorated[64];
-    snprintf(decorated, sizeof decorated, "_%s@16", name);
-    return (command_fn)(void *)GetProcAddress(qv_dll(), decorated);
-}
+command_fn resolve(const char *name) { return command_in(qv_dll(), name); }
 
 /* One worker's screen, its results, and its own generator. */
 struct worker {

@@ -12,25 +12,6 @@
 #include "harness.h"
 
 namespace {
-typedef int32_t(__stdcall *command_fn)(int32_t, int32_t, int32_t, int32_t);
-
-/* committed_bytes: the process's committed private memory (Wine leaves the
- * private-usage counter of the process memory query at 0). */
-SIZE_T committed_bytes()
-{
-    SIZE_T total = 0;
-    MEMORY_BASIC_INFORMATION mbi;
-    for (const char *p = 0; VirtualQuery(p, &mbi, sizeof mbi) == sizeof mbi;) {
-        if (mbi.State == MEM_COMMIT && mbi.Type == MEM_PRIVATE)
-            total += mbi.RegionSize;
-        const char *next = (const char *)mbi.BaseAddress + mbi.RegionSize;
-        if (next <= p)
-            break;
-        p = next;
-    }
-    return total;
-}
-
 /* copy_of: the DLL at path copied to the temporary folder under name. */
 bool copy_of(const char *path, const char *name, char *copy, size_t room)
 {
@@ -41,34 +22,15 @@ bool copy_of(const char *path, const char *name, char *copy, size_t room)
     return CopyFileA(path, copy, FALSE) != 0;
 }
 
-/* faulty_path: the test build of the DLL, named by QV_PIX8_FAULTY or
- * beside the DLL under test. */
-void faulty_path(char *path, size_t room)
-{
-    if (GetEnvironmentVariableA("QV_PIX8_FAULTY", path, (DWORD)room) && strlen(path) < room)
-        return;
-    snprintf(path, room, "%s", qv_dll_path());
-    char *slash = strrchr(path, '/'), *backslash = strrchr(path, '\\');
-    char *cut = slash > backslash ? slash : backslash;
-    snprintf(cut ? cut + 1 : path, room - (cut ? cut + 1 - path : 0), "qv_pix8_faulty.dll");
-}
-
-command_fn command(HMODULE m, const char *name)
-{
-    char decorated[64];
-    snprintf(decorated, sizeof decorated, "_%s@16", name);
-    return (command_fn)(void *)GetProcAddress(m, decorated);
-}
-
 /* use_everything: slots of several sizes, some with their palettes and some
  * packed, one drawn back with its palette installed, a blur queue grown past
  * its first block and left queued, and the dialog strings set. False when a
  * command did not give its result. */
 bool use_everything(HMODULE m, dib_screen *s)
 {
-    command_fn gmode8 = command(m, "qv_gmode8"), gkeep8 = command(m, "qv_gkeep8");
-    command_fn gencode8 = command(m, "qv_gencode8"), grtn8 = command(m, "qv_grtn8");
-    command_fn pdrop8 = command(m, "qv_pdrop8"), setprm = command(m, "qv_dialog_setprm");
+    command_fn gmode8 = command_in(m, "qv_gmode8"), gkeep8 = command_in(m, "qv_gkeep8");
+    command_fn gencode8 = command_in(m, "qv_gencode8"), grtn8 = command_in(m, "qv_grtn8");
+    command_fn pdrop8 = command_in(m, "qv_pdrop8"), setprm = command_in(m, "qv_dialog_setprm");
     if (!gmode8 || !gkeep8 || !gencode8 || !grtn8 || !pdrop8 || !setprm)
         return false;
     const int32_t scr = as_word(&s->rec);
@@ -134,7 +96,7 @@ WIN_TEST(a_thousand_loads_and_unloads_keep_the_memory_flat)
 WIN_TEST(every_block_is_freed_at_each_unload)
 {
     char faulty[MAX_PATH], copy[MAX_PATH];
-    faulty_path(faulty, sizeof faulty);
+    faulty_dll_path(faulty, sizeof faulty);
     CHECK(copy_of(faulty, "qv_pix8_faulty_cycle", copy, sizeof copy));
     dib_screen s;
     CHECK(dib_screen_make(&s, 192, 112));
