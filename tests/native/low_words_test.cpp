@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "base/result.h"
 #include "palette/blur.h"
 #include "palette/lock.h"
 #include "slots/slots.h"
@@ -29,12 +31,15 @@ const char *const low_names[] = {"record word", "bits", "pal_table", "word 2", "
 /* Stand-ins in a row's words, replaced by the addresses of the fixture. */
 enum : int32_t { scr = 0x7E000001, pal = 0x7E000002, txt = 0x7E000003 };
 
+/* want is the command's refusal unless the row is marked early: the
+ * command gives another result before it follows the pointer. */
 struct low_row {
     const char *name;
     command_fn fn;
     int32_t w[4];
     low_at at;
     int32_t want;
+    bool early = false;
 };
 
 const low_row rows[] = {
@@ -71,9 +76,9 @@ const low_row rows[] = {
     {"qv_grtn8", qv_grtn8, {scr, 3, 0, pal}, at_table, -3},
     {"qv_grtn8", qv_grtn8, {scr, 3, 0, pal}, at_word4, -3},
     /* the slot is tested first: slot 7 is empty */
-    {"qv_grtn8", qv_grtn8, {scr, 7, 0, pal}, at_record, -1},
+    {"qv_grtn8", qv_grtn8, {scr, 7, 0, pal}, at_record, -1, true},
     /* slot 4 is compressed, reported before any pointer is followed */
-    {"qv_grtn8", qv_grtn8, {scr, 4, 0, pal}, at_bits, -4},
+    {"qv_grtn8", qv_grtn8, {scr, 4, 0, pal}, at_bits, -4, true},
     {"qv_grot8", qv_grot8, {scr, 100, 0, 0}, at_record, -3},
     {"qv_grot8", qv_grot8, {scr, 100, 0, 0}, at_bits, -3},
     {"qv_invbtn", qv_invbtn, {scr, 4, 4, 0}, at_record, 0},
@@ -89,6 +94,53 @@ const low_row rows[] = {
 };
 
 const uint32_t low_values[] = {0, 1, 0xFFFF};
+
+/* The command table's rows: what each word of the command points at, and
+ * the value its refusal reports (a QV_* constant, handed back negated). */
+struct table_row {
+    const char *name;
+    word_kind words[4];
+    int32_t refused;
+};
+const table_row table_rows[] = {
+#define QV_COMMAND_ROW(ordinal, name, stem, group, p1, p2, p3, p4, refused) {#name, {p1, p2, p3, p4}, refused},
+#include "qv_commands.inc"
+#undef QV_COMMAND_ROW
+};
+
+/* table_refusal: the result of a call refused as the command's row says. */
+int32_t table_refusal(const char *name)
+{
+    for (const table_row &t : table_rows)
+        if (strcmp(t.name, name) == 0)
+            return report(t.refused);
+    ADD_FAILURE() << name << " has no row in the command table";
+    return INT32_MIN;
+}
+
+/* row_words: the row's words with the stand-ins replaced. */
+void row_words(const low_row &r, int32_t screen, int32_t palette, int32_t text, int32_t w[4])
+{
+    for (int k = 0; k < 4; k++)
+        w[k] = r.w[k] == scr ? screen : r.w[k] == pal ? palette : r.w[k] == txt ? text : r.w[k];
+}
+
+/* keep_slots_and_queue: slot 3 kept 8 x 6 from (2, 2) with its palette and
+ * set to turn about (4, 3), slot 4 kept 5 x 5 and compressed, a blur write
+ * queued; the record's corner left at (1, 1). */
+void keep_slots_and_queue(test_screen &s)
+{
+    ASSERT_EQ(qv_gmode8(-1, 1, 0, 0), 0);
+    s.rec.pos_x = 2;
+    s.rec.pos_y = 2;
+    ASSERT_EQ(qv_gkeep8(s.word(), 3, 8, 6), 0);
+    ASSERT_EQ(qv_gkeep8(s.word(), 4, 5, 5), 0);
+    ASSERT_EQ(qv_gencode8(4, 0, 0, 0), 0);
+    ASSERT_EQ(qv_rotset8(3, 4, 3, 0), 0);
+    ASSERT_EQ(qv_pdrop8(s.word(), 5, 5, 50), 0);
+    s.rec.pos_x = 1;
+    s.rec.pos_y = 1;
+}
 
 /* module_bytes: everything the module remembers, as bytes, with the blocks
  * its pointers lead to. */
@@ -142,20 +194,11 @@ TEST(LowWords, EveryCommandRefusesALowPointerAndChangesNothing)
     const char text[] = "C:\\elsewhere|*.bmp|";
 
     /* A module with something in every part a command could change. */
-    ASSERT_EQ(qv_gmode8(-1, 1, 0, 0), 0);
-    s.rec.pos_x = 2;
-    s.rec.pos_y = 2;
-    ASSERT_EQ(qv_gkeep8(s.word(), 3, 8, 6), 0);
-    ASSERT_EQ(qv_gkeep8(s.word(), 4, 5, 5), 0);
-    ASSERT_EQ(qv_gencode8(4, 0, 0, 0), 0);
-    ASSERT_EQ(qv_rotset8(3, 4, 3, 0), 0);
-    ASSERT_EQ(qv_pdrop8(s.word(), 5, 5, 50), 0);
+    ASSERT_NO_FATAL_FAILURE(keep_slots_and_queue(s));
     ASSERT_EQ(qv_btncfg(0, 5, 0, 0), 0);
     ASSERT_EQ(qv_dialog_setprm(0, word_of("C:\\pictures"), 0, 0), 0);
     ASSERT_EQ(qv_dialog_setprm(1, word_of("Pick one"), 0, 0), 0);
     ASSERT_EQ(qv_dialog_setprm(2, word_of("Bitmaps|*.bmp|"), 0, 0), 0);
-    s.rec.pos_x = 1;
-    s.rec.pos_y = 1;
     s.rec.window = 0x4242;
     s.rec.mem_dc = 0x4343;
     s.rec.redraw = 1;
@@ -170,8 +213,7 @@ TEST(LowWords, EveryCommandRefusesALowPointerAndChangesNothing)
             SCOPED_TRACE(std::string(r.name) + " with " + low_names[r.at] + " " + std::to_string(low));
             s.rec = record;
             int32_t w[4];
-            for (int k = 0; k < 4; k++)
-                w[k] = r.w[k] == scr ? s.word() : r.w[k] == pal ? word_of(palette) : r.w[k] == txt ? word_of(text) : r.w[k];
+            row_words(r, s.word(), word_of(palette), word_of(text), w);
             if (r.at == at_record)
                 w[0] = static_cast<int32_t>(low);
             if (r.at == at_bits)
@@ -184,7 +226,11 @@ TEST(LowWords, EveryCommandRefusesALowPointerAndChangesNothing)
                 w[3] = static_cast<int32_t>(low);
             const screen_rec given = s.rec;
 
-            EXPECT_EQ(r.fn(w[0], w[1], w[2], w[3]), r.want);
+            const int32_t got = r.fn(w[0], w[1], w[2], w[3]);
+            EXPECT_EQ(got, r.want);
+            if (!r.early) {
+                EXPECT_EQ(got, table_refusal(r.name)) << "not the refusal of the command table";
+            }
             EXPECT_EQ(memcmp(&s.rec, &given, sizeof given), 0) << "record changed";
             EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), record.bits)) << "pixels changed";
             EXPECT_TRUE(std::equal(table.begin(), table.end(), record.pal_table)) << "colour table changed";
@@ -195,6 +241,23 @@ TEST(LowWords, EveryCommandRefusesALowPointerAndChangesNothing)
     s.rec = record;
     EXPECT_TRUE(s.guards_intact());
     EXPECT_TRUE(std::all_of(palette, palette + sizeof palette, [](uint8_t b) { return b == 0x5A; }));
+}
+
+/* Every word that the command table says carries an address has a row
+ * above that makes it low and ends in the refusal, so no command's refusal
+ * goes untried: word 1 as the record word, words 2 and 4 as such. */
+TEST(LowWords, EveryPointerWordOfTheCommandTableHasARow)
+{
+    const int at_of_word[4] = {at_record, at_word2, -1, at_word4};
+    for (const table_row &t : table_rows)
+        for (int k = 0; k < 4; k++) {
+            if (t.words[k] == ptr_none)
+                continue;
+            const bool tried = std::any_of(std::begin(rows), std::end(rows), [&](const low_row &r) {
+                return !r.early && r.at == at_of_word[k] && strcmp(r.name, t.name) == 0;
+            });
+            EXPECT_TRUE(tried) << t.name << ": word " << k + 1 << " carries an address, and no row makes it low";
+        }
 }
 
 /* A screen of no pixels needs no pixel bytes: a null pointer there is an
@@ -255,16 +318,7 @@ TEST(RecordSizes, ScreensOfTwoToThe31PixelsOrMoreAreRefused)
     test_screen s(16, 12);
     uint8_t palette[768];
     memset(palette, 0x5A, sizeof palette);
-    ASSERT_EQ(qv_gmode8(-1, 1, 0, 0), 0);
-    s.rec.pos_x = 2;
-    s.rec.pos_y = 2;
-    ASSERT_EQ(qv_gkeep8(s.word(), 3, 8, 6), 0);
-    ASSERT_EQ(qv_gkeep8(s.word(), 4, 5, 5), 0);
-    ASSERT_EQ(qv_gencode8(4, 0, 0, 0), 0);
-    ASSERT_EQ(qv_rotset8(3, 4, 3, 0), 0);
-    ASSERT_EQ(qv_pdrop8(s.word(), 5, 5, 50), 0);
-    s.rec.pos_x = 1;
-    s.rec.pos_y = 1;
+    ASSERT_NO_FATAL_FAILURE(keep_slots_and_queue(s));
     const std::vector<uint8_t> module = module_bytes();
     memset(g.page(), 0x33, 4096);
     const struct {
@@ -284,9 +338,12 @@ TEST(RecordSizes, ScreensOfTwoToThe31PixelsOrMoreAreRefused)
             rec.pos_y = 0;
             const screen_rec given = rec;
             int32_t w[4];
-            for (int k = 0; k < 4; k++)
-                w[k] = r.w[k] == scr ? word_of(&rec) : r.w[k] == pal ? word_of(palette) : r.w[k];
-            EXPECT_EQ(r.fn(w[0], w[1], w[2], w[3]), r.want);
+            row_words(r, word_of(&rec), word_of(palette), 0, w);
+            const int32_t got = r.fn(w[0], w[1], w[2], w[3]);
+            EXPECT_EQ(got, r.want);
+            if (!r.early) {
+                EXPECT_EQ(got, table_refusal(r.name)) << "not the refusal of the command table";
+            }
             EXPECT_EQ(memcmp(&rec, &given, sizeof rec), 0) << "record changed";
             EXPECT_TRUE(std::all_of(g.page(), g.page() + 4096, [](uint8_t b) { return b == 0x33; })) << "page changed";
             EXPECT_TRUE(module_bytes() == module) << "module state changed";
