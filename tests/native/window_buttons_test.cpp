@@ -143,42 +143,38 @@ TEST(ButtonRegistration, AFreshLoadRegistersTwentyByTwentyInEntryZero)
     EXPECT_EQ(qv_btnchk(0, 60, 49, 0), -128);  /* the right frame */
 }
 
-TEST(ButtonRegistration, WithoutRedrawNothingIsPresented)
+/* Without redraw, or with window 0, nothing is copied: window 0 names no
+ * window, and its device context would be the whole display's. Either way
+ * the button is still painted into the screen and registered. */
+TEST(ButtonRegistration, WithoutRedrawOrWithoutAWindowNothingIsPresented)
 {
-    button_screen s;
-    s.rec.redraw = 0;
-    s.rec.pal_handle = 0x80;
-    qv_invbtn(s.word(), 10, 20, 0);
-    EXPECT_LOG(log_of({
-        {"DeleteObject", {0x70}},
-        {"CreateSolidBrush", {0, 0x1000}},
-        {"FillRect", {0x50, 10, 20, 31, 41, 0x1000}},
-        {"DeleteObject", {0x1000}},
-        {"CreateSolidBrush", {0x00123456, 0x1001}},
-        {"FillRect", {0x50, 11, 21, 30, 40, 0x1001}},
-    }));
-}
-
-/* Window 0 names no window: its device context would be the whole
- * display's, so nothing is copied, even with redraw set; the button is
- * still painted into the screen and registered. */
-TEST(ButtonRegistration, WithoutAWindowNothingIsPresented)
-{
-    button_screen s;
-    s.rec.window = 0;
-    s.rec.pal_handle = 0x80;
-    EXPECT_EQ(qv_invbtn(s.word(), 10, 20, 0), 0);
-    EXPECT_LOG(log_of({
-        {"DeleteObject", {0x70}},
-        {"CreateSolidBrush", {0, 0x1000}},
-        {"FillRect", {0x50, 10, 20, 31, 41, 0x1000}},
-        {"DeleteObject", {0x1000}},
-        {"CreateSolidBrush", {0x00123456, 0x1001}},
-        {"FillRect", {0x50, 11, 21, 30, 40, 0x1001}},
-    }));
-    EXPECT_EQ(btn_state.btn_table[0].window, 0u);
-    EXPECT_EQ(btn_state.btn_table[0].enabled, 1);
-    EXPECT_EQ(btn_state.btn_table[0].x1, 10);
+    const struct {
+        const char *what;
+        uint32_t redraw, window;
+    } cases[] = {
+        {"redraw off", 0, 0x60},
+        {"window 0, redraw on", 1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_module();
+        button_screen s;
+        s.rec.redraw = c.redraw;
+        s.rec.window = c.window;
+        s.rec.pal_handle = 0x80;
+        EXPECT_EQ(qv_invbtn(s.word(), 10, 20, 0), 0);
+        EXPECT_LOG(log_of({
+            {"DeleteObject", {0x70}},
+            {"CreateSolidBrush", {0, 0x1000}},
+            {"FillRect", {0x50, 10, 20, 31, 41, 0x1000}},
+            {"DeleteObject", {0x1000}},
+            {"CreateSolidBrush", {0x00123456, 0x1001}},
+            {"FillRect", {0x50, 11, 21, 30, 40, 0x1001}},
+        }));
+        EXPECT_EQ(btn_state.btn_table[0].window, c.window);
+        EXPECT_EQ(btn_state.btn_table[0].enabled, 1);
+        EXPECT_EQ(btn_state.btn_table[0].x1, 10);
+    }
 }
 
 TEST(ButtonRegistration, SizeOneGivesATwoByTwoSquareWithoutInterior)
