@@ -15,8 +15,8 @@ struct dib_screen {
     HDC dc;
     HBITMAP bitmap, old_bitmap; /* 0 when the pixels are plain memory */
     uint8_t *bits;
-    uint8_t *heap_bits;  /* the pixels when there is no DIB section */
-    RGBQUAD table[256];  /* the host's copy of the colour table: rec.pal_table */
+    uint8_t *heap_bits; /* the pixels when there is no DIB section */
+    RGBQUAD table[256]; /* the host's copy of the colour table: rec.pal_table */
 };
 
 /* dib_screen_make: w x h pixels of `fill` with the given colours, or a grey

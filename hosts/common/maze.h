@@ -22,10 +22,14 @@ void carve_maze(int32_t ox, int32_t oy, int32_t cw, int32_t ch, rng &g, put_fn p
     while (!stack.empty()) {
         const int32_t c = stack.back(), cx = c % cw, cy = c / cw;
         int32_t nb[4], n = 0;
-        if (cx > 0 && !seen[c - 1]) nb[n++] = c - 1;
-        if (cx + 1 < cw && !seen[c + 1]) nb[n++] = c + 1;
-        if (cy > 0 && !seen[c - cw]) nb[n++] = c - cw;
-        if (cy + 1 < ch && !seen[c + cw]) nb[n++] = c + cw;
+        if (cx > 0 && !seen[c - 1])
+            nb[n++] = c - 1;
+        if (cx + 1 < cw && !seen[c + 1])
+            nb[n++] = c + 1;
+        if (cy > 0 && !seen[c - cw])
+            nb[n++] = c - cw;
+        if (cy + 1 < ch && !seen[c + cw])
+            nb[n++] = c + cw;
         if (n == 0) {
             stack.pop_back();
             continue;

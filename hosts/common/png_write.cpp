@@ -54,8 +54,7 @@ static bool write_png(const char *path, int w, int h, int colour_type, const std
 
 /* rows_of: w pixels of `bytes` each from every row; `order` names the source
  * byte of each output sample. */
-static std::vector<uint8_t> rows_of(int w, int h, const uint8_t *top_row, ptrdiff_t stride, int bytes,
-                                    const int *order)
+static std::vector<uint8_t> rows_of(int w, int h, const uint8_t *top_row, ptrdiff_t stride, int bytes, const int *order)
 {
     std::vector<uint8_t> raw;
     raw.reserve((size_t)(1 + w * bytes) * h);

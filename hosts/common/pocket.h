@@ -15,8 +15,7 @@ enum { pocket_w = 4096, pocket_h = 16 };
  * more than the fill's ring holds besides; the ledges and pockets are
  * reached only from the side of a column, and the pockets only from below.
  * put(x, y, v) sets one pixel. */
-template <typename put_fn>
-void draw_pocket(put_fn put)
+template <typename put_fn> void draw_pocket(put_fn put)
 {
     for (int32_t y = 0; y < pocket_h; y++)
         for (int32_t x = 0; x < pocket_w; x++)

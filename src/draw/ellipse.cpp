@@ -31,7 +31,7 @@ static inline bool cut_rows(int64_t r0, int64_t r1, int32_t h, int32_t *c0, int3
 /* column_rows: rows r0 ... r1 of column col, all on the screen. */
 template <bool xor_mode>
 static inline __attribute__((always_inline)) void column_rows(const screen_rec *s, int32_t col, int32_t r0, int32_t r1,
-                                                             uint8_t c)
+                                                              uint8_t c)
 {
     uint8_t *p = s->bits + pixel_offset(s->width, s->height, col, r0);
     const uint32_t w = (uint32_t)s->width;
@@ -63,8 +63,7 @@ struct divider {
  * cut to the screen. After a few steps that do not rise, the rest of such a
  * flat run is found at once and drawn as four row spans, so the flat top of
  * a huge ellipse costs its visible pixels, not a walk per column. */
-template <typename U, bool xor_mode>
-static void walk_steps(const ellipse_walk &e, U rx, U ry, U lo, U hi)
+template <typename U, bool xor_mode> static void walk_steps(const ellipse_walk &e, U rx, U ry, U lo, U hi)
 {
     quarter<U> k = quarter_at<U>(rx, ry, hi);
     const int32_t w = e.s->width, h = e.s->height;
@@ -107,8 +106,7 @@ static void walk_steps(const ellipse_walk &e, U rx, U ry, U lo, U hi)
  * segments of a step are column runs of the same length, so one loop writes
  * all four, row by row outwards from the centre row: a step costs one loop,
  * whose exit is the only branch that depends on the shape. */
-template <typename U, bool xor_mode>
-static void walk_whole(uint8_t *centre, int32_t w, uint8_t c, U rx, U ry)
+template <typename U, bool xor_mode> static void walk_whole(uint8_t *centre, int32_t w, uint8_t c, U rx, U ry)
 {
     quarter<U> k = quarter_start<U>(rx, ry);
     /* the centre column in the rows cy + y (below) and cy - y (above) */
@@ -253,9 +251,7 @@ static void draw_walk(walk_kind kind, const screen_rec *s, int64_t cx, int64_t c
         if (rows_in_sight(e, rx, ry, &lo, &hi))
             walk_steps<uint64_t, xor_mode>(e, (uint64_t)rx, (uint64_t)ry, (uint64_t)lo, (uint64_t)hi);
         return;
-    case far_64:
-        walk_far<xor_mode>(e, (uint64_t)rx, (uint64_t)ry, lo, hi);
-        return;
+    case far_64: walk_far<xor_mode>(e, (uint64_t)rx, (uint64_t)ry, lo, hi); return;
     }
 }
 
@@ -293,7 +289,7 @@ int32_t circle8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
     if (rx == 0)
         return report(QV_CIRCLE8_REFUSED);
     const int64_t rxry = rx * ry; /* below 2^62 */
-    int64_t rxrxry, rxryry; /* below 2^63, tested without a division */
+    int64_t rxrxry, rxryry;       /* below 2^63, tested without a division */
     if (__builtin_mul_overflow(rxry, rx, &rxrxry) || __builtin_mul_overflow(rxry, ry, &rxryry))
         return report(QV_CIRCLE8_REFUSED);
     /* the centre in plain locals: a record of 64-bit fields built here and

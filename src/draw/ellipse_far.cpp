@@ -330,14 +330,13 @@ static inline __attribute__((always_inline)) void sse_next(__m128i &D, __m128i &
 /* fast_steps: the steps with one column and one half in sight, their runs
  * whole on the screen (see walk_far), until the count runs out, a flat run
  * is worth a jump (flat reaches 8) or the walk ends (done). */
-template <bool xor_mode>
-static __attribute__((noinline)) far_state fast_steps(far_state s, const far_fixed &k)
+template <bool xor_mode> static __attribute__((noinline)) far_state fast_steps(far_state s, const far_fixed &k)
 {
     const far_view &v = *k.v;
     far_walk f = s.f;
     const __m128i ones = _mm_set1_epi32(-1);
-    const __m128i rx2 = _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i *)&k.rx2),
-                                           _mm_loadl_epi64((const __m128i *)&k.rx2));
+    const __m128i rx2 =
+        _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i *)&k.rx2), _mm_loadl_epi64((const __m128i *)&k.rx2));
     const __m128i G = _mm_loadl_epi64((const __m128i *)&f.G);
     __m128i D = _mm_loadl_epi64((const __m128i *)&f.D), R = _mm_loadl_epi64((const __m128i *)&f.R);
     const __m128i d0 = _mm_loadl_epi64((const __m128i *)&f.d);
@@ -390,8 +389,7 @@ static __attribute__((noinline)) far_state fast_steps(far_state s, const far_fix
 
 /* walk_far: long rises are found by a root, long flat runs drawn as row
  * spans. */
-template <bool xor_mode>
-void walk_far(const ellipse_walk &e, uint64_t rx, uint64_t ry, int64_t lo, int64_t hi)
+template <bool xor_mode> void walk_far(const ellipse_walk &e, uint64_t rx, uint64_t ry, int64_t lo, int64_t hi)
 {
     const far_view v = view_for(e, ry);
     const int32_t dlo = v.below_lo < v.above_lo ? v.below_lo : v.above_lo;

@@ -50,11 +50,11 @@ static uint64_t ceil_sqrt(uint64_t n)
  * both products stay below 2^31. */
 template <typename U> struct quarter {
     U rx, ry, rxry;
-    U x, y;     /* the step's first point */
-    U s, d;     /* (y*y + 1) * rx and (2y + 1) * rx */
-    U q, qr;    /* quotient and remainder of x'*x'*ry by rx, x' = x - 1 */
-    U fq, fr;   /* the same of (2x' - 1) * ry, what q falls by next */
-    U gq, gr;   /* the same of 2 * ry, what the fall falls by */
+    U x, y;   /* the step's first point */
+    U s, d;   /* (y*y + 1) * rx and (2y + 1) * rx */
+    U q, qr;  /* quotient and remainder of x'*x'*ry by rx, x' = x - 1 */
+    U fq, fr; /* the same of (2x' - 1) * ry, what q falls by next */
+    U gq, gr; /* the same of 2 * ry, what the fall falls by */
 };
 
 /* quarter_at: the walk at step x (1 <= x <= rx), by divisions. */

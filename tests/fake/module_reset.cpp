@@ -23,7 +23,7 @@ const pal_vars pal_image = pal_state;
 const drop_vars drop_image = drop_state;
 const slot_vars slot_image = slot_state;
 const rot_vars rot_image = rot_state;
-}
+} // namespace
 
 bool reset_module_state()
 {

@@ -12,7 +12,8 @@ std::vector<bool> region_of(test_screen &s, int32_t x, int32_t y)
     while (!todo.empty()) {
         auto p = todo.back();
         todo.pop_back();
-        const int32_t nb[4][2] = {{p.first - 1, p.second}, {p.first + 1, p.second}, {p.first, p.second - 1}, {p.first, p.second + 1}};
+        const int32_t nb[4][2] = {
+            {p.first - 1, p.second}, {p.first + 1, p.second}, {p.first, p.second - 1}, {p.first, p.second + 1}};
         for (auto &n : nb) {
             if (!on_screen(s.rec.width, s.rec.height, n[0], n[1]) || s.at(n[0], n[1]) != v)
                 continue;

@@ -28,7 +28,10 @@ struct lcg {
         return (uint32_t)(state >> 33);
     }
     /* in: a value in lo ... hi */
-    int64_t in(int64_t lo, int64_t hi) { return lo + (int64_t)(((uint64_t)next() << 31 ^ next()) % (uint64_t)(hi - lo + 1)); }
+    int64_t in(int64_t lo, int64_t hi)
+    {
+        return lo + (int64_t)(((uint64_t)next() << 31 ^ next()) % (uint64_t)(hi - lo + 1));
+    }
 };
 
 /* same_noise: both screens get the same random pixels. */

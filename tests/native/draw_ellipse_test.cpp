@@ -51,14 +51,16 @@ TEST(Ellipse, PixelListsOfSmallBoxes)
         int32_t px, py, x, y;
         std::string want;
     } rows[] = {
-        {10, 10, 20, 16, "10:" + span(12, 18) + "\n11: 11 19\n12: 10 20\n13: 10 20\n14: 10 20\n15: 11 19\n16:" + span(12, 18) + "\n"},
-        {20, 16, 10, 10, "10:" + span(12, 18) + "\n11: 11 19\n12: 10 20\n13: 10 20\n14: 10 20\n15: 11 19\n16:" + span(12, 18) + "\n"},
-        {0, 0, 20, 20, circle}, /* radius 10 */
-        {0, 0, 21, 21, circle}, /* odd sides: the last column and row stay out */
-        {0, 0, 2, 40, tall},    /* rx = 1: one step of two runs */
+        {10, 10, 20, 16,
+         "10:" + span(12, 18) + "\n11: 11 19\n12: 10 20\n13: 10 20\n14: 10 20\n15: 11 19\n16:" + span(12, 18) + "\n"},
+        {20, 16, 10, 10,
+         "10:" + span(12, 18) + "\n11: 11 19\n12: 10 20\n13: 10 20\n14: 10 20\n15: 11 19\n16:" + span(12, 18) + "\n"},
+        {0, 0, 20, 20, circle},                        /* radius 10 */
+        {0, 0, 21, 21, circle},                        /* odd sides: the last column and row stay out */
+        {0, 0, 2, 40, tall},                           /* rx = 1: one step of two runs */
         {10, 10, 20, 10, "10:" + span(10, 20) + "\n"}, /* ry = 0: a flat ellipse is a row */
         {10, 10, 20, 11, "10:" + span(10, 20) + "\n"},
-        {-30, -30, -10, -10, ""},                      /* wholly off the screen */
+        {-30, -30, -10, -10, ""}, /* wholly off the screen */
         /* the radius-10 circle centred on (0, 0): its lower right quarter */
         {-10, -10, 10, 10, "0: 10\n1: 10\n2: 10\n3: 10\n4: 10\n5: 9\n6: 8\n7: 8\n8: 6 7\n9: 5\n10: 0 1 2 3 4\n"},
     };
@@ -108,15 +110,15 @@ TEST(Ellipse, RefusesNarrowAndOversizedBoxes)
         int32_t px, py, x, y;
         int32_t result;
     } rows[] = {
-        {5, 5, 5, 30, -3},  /* zero width */
-        {5, 5, 6, 30, -3},  /* one apart: rx = 0 */
+        {5, 5, 5, 30, -3}, /* zero width */
+        {5, 5, 6, 30, -3}, /* one apart: rx = 0 */
         {6, 30, 5, 5, -3},
-        {5, 5, 7, 5, 0},    /* rx = 1, ry = 0 */
-        {8 - big, 8 - big, 8 + big, 8 + big, -3},             /* rx*rx*ry = 2^63 */
+        {5, 5, 7, 5, 0},                                         /* rx = 1, ry = 0 */
+        {8 - big, 8 - big, 8 + big, 8 + big, -3},                /* rx*rx*ry = 2^63 */
         {8 - big + 1, 8 - big + 1, 8 + big - 1, 8 + big - 1, 0}, /* just below */
-        {INT32_MIN, 0, INT32_MAX, 6, -3},                   /* rx = 2^31 - 1, ry = 3 */
-        {INT32_MIN, 0, INT32_MAX, 4, 0},                    /* ry = 2 still fits */
-        {7, INT32_MIN, 9, INT32_MAX, 0},                    /* rx = 1, ry = 2^31 - 1 */
+        {INT32_MIN, 0, INT32_MAX, 6, -3},                        /* rx = 2^31 - 1, ry = 3 */
+        {INT32_MIN, 0, INT32_MAX, 4, 0},                         /* ry = 2 still fits */
+        {7, INT32_MIN, 9, INT32_MAX, 0},                         /* rx = 1, ry = 2^31 - 1 */
         {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, -3},
     };
     for (auto &r : rows) {
@@ -156,8 +158,9 @@ static void same_as_plain(test_screen &got, test_screen &want, int32_t px, int32
     got.rec.pos_y = want.rec.pos_y = py;
     const int32_t rg = qv_circle8(got.word(), x, y, colour), rw = plain_ellipse(&want.rec, x, y, colour);
     ASSERT_EQ(rg, rw) << "round " << round;
-    ASSERT_EQ(first_difference(got, want), "") << "round " << round << ": " << got.rec.width << "x" << got.rec.height
-                                               << " " << px << "," << py << " to " << x << "," << y << " colour " << colour;
+    ASSERT_EQ(first_difference(got, want), "")
+        << "round " << round << ": " << got.rec.width << "x" << got.rec.height << " " << px << "," << py << " to " << x
+        << "," << y << " colour " << colour;
     ASSERT_TRUE(got.guards_intact());
 }
 
@@ -243,8 +246,9 @@ TEST(Ellipse, HugeBoxesMatchThePlainWalkAtTheAxisEnds)
         std::vector<uint8_t> before(want.pixels(), want.pixels() + want.size());
         plain_ellipse(&want.rec, x, y, colour, w + 12);
         drawn += before != std::vector<uint8_t>(want.pixels(), want.pixels() + want.size());
-        ASSERT_EQ(first_difference(got, want), "") << "round " << round << ": " << w << "x" << h << " rx " << rx << " ry " << ry
-                                                   << " centre " << cx << "," << cy << " colour " << colour;
+        ASSERT_EQ(first_difference(got, want), "")
+            << "round " << round << ": " << w << "x" << h << " rx " << rx << " ry " << ry << " centre " << cx << ","
+            << cy << " colour " << colour;
         ASSERT_TRUE(got.guards_intact());
     }
     EXPECT_GT(drawn, 300) << "most boxes must reach the screen";

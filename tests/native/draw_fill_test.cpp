@@ -87,8 +87,8 @@ TEST(Fill, RegionShapes)
         {"single pixel", {"111", "101", "111"}, 1, 1, 7, {"111", "171", "111"}},
         {"one index throughout", {"000", "000"}, 2, 1, 4, {"444", "444"}},
         {"diagonal neighbours stay", {"0100", "1010", "0101"}, 0, 0, 5, {"5100", "1010", "0101"}},
-        {"U seeded in one arm", {"01110", "01110", "00000", "11111"}, 0, 0, 3, {"31113", "31113", "33333", "11111"}},
-        {"U seeded in the other arm", {"01110", "01110", "00000", "11111"}, 4, 1, 3, {"31113", "31113", "33333", "11111"}},
+        {"U seeded left", {"01110", "01110", "00000", "11111"}, 0, 0, 3, {"31113", "31113", "33333", "11111"}},
+        {"U seeded right", {"01110", "01110", "00000", "11111"}, 4, 1, 3, {"31113", "31113", "33333", "11111"}},
         {"to every edge", {"0000", "0110", "0000"}, 2, 2, 9, {"9999", "9119", "9999"}},
         {"diagonal band", {"0111", "0011", "1001", "1100"}, 3, 3, 2, {"2111", "2211", "1221", "1122"}},
         {"index plus 256 is the same index", {"00", "00"}, 0, 0, 256, {"00", "00"}},
@@ -136,9 +136,11 @@ TEST(Fill, CombFillsEveryTooth)
         int32_t teeth, h;
         int fail_after;
     } rows[] = {
+        /* clang-format off */
         {511, 2, -1}, {600, 2, -1}, {600, 2, 0}, {5000, 2, -1}, {5000, 2, 0}, {5000, 2, 1},
         {600, 4, 0}, /* a tooth filled without a seed must still be filled up to its tip */
         {5000, 3, 1},
+        /* clang-format on */
     };
     for (auto &r : rows) {
         test_screen s(2 * r.teeth, r.h), start(2 * r.teeth, r.h);
@@ -147,7 +149,8 @@ TEST(Fill, CombFillsEveryTooth)
         heap_fail_countdown = r.fail_after;
         EXPECT_EQ(qv_fill8(s.word(), 7, r.h - 1, 9), 0);
         EXPECT_EQ(filled_teeth(s, 9), r.teeth) << r.teeth << " teeth, failing after " << r.fail_after;
-        EXPECT_EQ(region_filled(s, start, 7, r.h - 1, 9), "") << r.teeth << " teeth of " << r.h - 1 << ", failing after " << r.fail_after;
+        EXPECT_EQ(region_filled(s, start, 7, r.h - 1, 9), "")
+            << r.teeth << " teeth of " << r.h - 1 << ", failing after " << r.fail_after;
         EXPECT_TRUE(s.guards_intact());
         if (r.fail_after >= 0) {
             EXPECT_EQ(heap_fail_countdown, -1) << "the failing allocation was reached";
@@ -192,7 +195,8 @@ TEST(Fill, LadderFinishesAndFillsEverything)
         ladder(start);
         heap_fail_countdown = r.fail_after;
         EXPECT_EQ(qv_fill8(s.word(), r.w / 2, r.h / 2, 1), 0);
-        EXPECT_EQ(region_filled(s, start, r.w / 2, r.h / 2, 1), "") << r.w << "x" << r.h << " failing after " << r.fail_after;
+        EXPECT_EQ(region_filled(s, start, r.w / 2, r.h / 2, 1), "")
+            << r.w << "x" << r.h << " failing after " << r.fail_after;
         if (r.fail_after >= 0) {
             EXPECT_EQ(heap_fail_countdown, -1) << "the failing allocation was reached";
         }
@@ -271,8 +275,8 @@ TEST(Fill, EachAllocationFailingInTurnFillsTheSameRegion)
                 heap_fail_persists = false;
                 reached = heap_fail_countdown == -1;
                 heap_fail_countdown = -1;
-                EXPECT_EQ(first_difference(got, want), "") << r.what << ", allocation " << fail_at
-                                                            << (persists ? " and every later one" : "") << " failing";
+                EXPECT_EQ(first_difference(got, want), "")
+                    << r.what << ", allocation " << fail_at << (persists ? " and every later one" : "") << " failing";
                 EXPECT_TRUE(got.guards_intact());
             }
             if (!reached)
@@ -389,7 +393,8 @@ TEST(Fill, MatchesTheRegionSearch)
         } else {
             test_screen start(w, h);
             memcpy(start.pixels(), want.pixels(), want.size());
-            ASSERT_EQ(region_filled(got, want, x, y, f), "") << "round " << round << ": " << w << "x" << h << " seed " << x << "," << y;
+            ASSERT_EQ(region_filled(got, want, x, y, f), "")
+                << "round " << round << ": " << w << "x" << h << " seed " << x << "," << y;
             ASSERT_EQ(refused_fills_the_same(got, start, x, y, f), "") << "round " << round;
         }
         ASSERT_TRUE(got.guards_intact());
@@ -416,7 +421,8 @@ TEST(Fill, LongRunsWithHolesMatchTheRegionSearch)
         test_screen start(w, h);
         memcpy(start.pixels(), want.pixels(), want.size());
         ASSERT_EQ(qv_fill8(got.word(), x, y, f), 0);
-        ASSERT_EQ(region_filled(got, want, x, y, f), "") << "round " << round << ": " << w << "x" << h << " seed " << x << "," << y;
+        ASSERT_EQ(region_filled(got, want, x, y, f), "")
+            << "round " << round << ": " << w << "x" << h << " seed " << x << "," << y;
         ASSERT_EQ(refused_fills_the_same(got, start, x, y, f), "") << "round " << round;
         ASSERT_TRUE(got.guards_intact());
     }
@@ -474,8 +480,8 @@ TEST(Fill, NarrowRegionsMatchTheRegionSearch)
         test_screen start(w, h);
         memcpy(start.pixels(), want.pixels(), want.size());
         ASSERT_EQ(qv_fill8(got.word(), x, y, f), 0);
-        ASSERT_EQ(region_filled(got, want, x, y, f), "") << "round " << round << " kind " << kind << ": " << w << "x" << h
-                                                          << " seed " << x << "," << y;
+        ASSERT_EQ(region_filled(got, want, x, y, f), "")
+            << "round " << round << " kind " << kind << ": " << w << "x" << h << " seed " << x << "," << y;
         ASSERT_EQ(refused_fills_the_same(got, start, x, y, f), "") << "round " << round;
         ASSERT_TRUE(got.guards_intact());
     }

@@ -24,7 +24,8 @@ static points changed(test_screen &s, uint8_t base)
 
 static points sorted(points p)
 {
-    std::sort(p.begin(), p.end(), [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
+    std::sort(p.begin(), p.end(),
+              [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
     return p;
 }
 
@@ -70,19 +71,19 @@ TEST(Line, DrawsTheMajorPointsWithoutTheEnd)
         {0, 0, 5, 2, {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}}},
         {5, 2, 0, 0, {{5, 2}, {4, 2}, {3, 2}, {2, 1}, {1, 1}}}, /* reversed: the minor lag runs the other way */
         {5, 0, 0, 2, {{5, 0}, {4, 0}, {3, 0}, {2, 1}, {1, 1}}},
-        {0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}}},                  /* a tie goes to x */
+        {0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}}}, /* a tie goes to x */
         {0, 0, 0, 3, {{0, 0}, {0, 1}, {0, 2}}},
         {1, 1, 5, 3, {{1, 1}, {2, 1}, {3, 2}, {4, 2}}},
-        {2, 2, 2, 2, {}},                                        /* start at the end: nothing */
-        {-3, 0, 3, 0, {{0, 0}, {1, 0}, {2, 0}}},                 /* starts off the screen */
-        {14, 14, 20, 16, {{14, 14}, {15, 14}}},                  /* leaves the 16 x 16 screen */
-        {-2000000000, 3, 2000000000, 7, row(5, 0, 15)},         /* m = floor(i / 1e9) = 2 on screen */
-        {7, -1000000000, 9, 1000000000, column(8, 0, 15)},      /* y major: m = floor(i / 1e9) = 1 */
-        {INT32_MIN, 0, INT32_MAX, 1, row(0, 0, 15)},            /* 2^32 - 1 long: m stays 0 */
+        {2, 2, 2, 2, {}},                                  /* start at the end: nothing */
+        {-3, 0, 3, 0, {{0, 0}, {1, 0}, {2, 0}}},           /* starts off the screen */
+        {14, 14, 20, 16, {{14, 14}, {15, 14}}},            /* leaves the 16 x 16 screen */
+        {-2000000000, 3, 2000000000, 7, row(5, 0, 15)},    /* m = floor(i / 1e9) = 2 on screen */
+        {7, -1000000000, 9, 1000000000, column(8, 0, 15)}, /* y major: m = floor(i / 1e9) = 1 */
+        {INT32_MIN, 0, INT32_MAX, 1, row(0, 0, 15)},       /* 2^32 - 1 long: m stays 0 */
         {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, diagonal(16)},
         {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, diagonal(16)},
-        {-1000000000, -5, 1000000000, -5, {}},                   /* passes above the screen */
-        {32, -1, -1, 32, {}},                                    /* passes (16, 15) and (15, 16), just off */
+        {-1000000000, -5, 1000000000, -5, {}}, /* passes above the screen */
+        {32, -1, -1, 32, {}},                  /* passes (16, 15) and (15, 16), just off */
     };
     for (auto &r : rows) {
         test_screen s(16, 16, 0);
@@ -102,11 +103,11 @@ TEST(Line, SetAndXorModes)
         int32_t colour;
         uint8_t after;
     } rows[] = {
-        {-1, 240},  /* 15 XOR 255 */
-        {-255, 14}, /* 15 XOR 1 */
-        {-256, 15}, /* XOR 0 keeps the pixel */
-        {INT32_MIN, 15},
-        {300, 44},  /* low byte stored */
+        {-1, 240},       /* 15 XOR 255 */
+        {-255, 14},      /* 15 XOR 1 */
+        {-256, 15},      /* XOR 0 keeps the pixel */
+        {INT32_MIN, 15}, /* low byte 0: XOR 0 */
+        {300, 44},       /* low byte stored */
         {7, 7},
     };
     for (auto &r : rows) {
@@ -115,7 +116,8 @@ TEST(Line, SetAndXorModes)
         s.rec.pos_y = 1;
         qv_line8(s.word(), 6, 2, r.colour);
         for (auto p : points{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}})
-            EXPECT_EQ(s.at(p.first, p.second), r.after) << "colour " << r.colour << " at " << p.first << "," << p.second;
+            EXPECT_EQ(s.at(p.first, p.second), r.after)
+                << "colour " << r.colour << " at " << p.first << "," << p.second;
         EXPECT_EQ(s.at(6, 2), 15) << "the end point is not drawn";
     }
 }
@@ -124,12 +126,9 @@ TEST(Line, SetAndXorModes)
 static int64_t random_coordinate(lcg &g, int32_t size)
 {
     switch (g.next() % 4) {
-    case 0:
-        return g.in(-40000, 40000);
-    case 1:
-        return g.in(-3 * size, 4 * size);
-    default:
-        return g.in(0, size - 1);
+    case 0: return g.in(-40000, 40000);
+    case 1: return g.in(-3 * size, 4 * size);
+    default: return g.in(0, size - 1);
     }
 }
 
@@ -180,9 +179,9 @@ TEST(Line, OnScreenAndStraightLinesMatchThePlainRule)
         const int32_t x0 = (int32_t)g.in(0, w - 1), y0 = (int32_t)g.in(0, h - 1);
         int32_t x1 = (int32_t)g.in(0, w - 1), y1 = (int32_t)g.in(0, h - 1);
         switch (g.next() % 4) {
-        case 0: y1 = y0; break;                                       /* a row, either way */
-        case 1: x1 = x0; break;                                       /* a column, either way */
-        case 2: x1 = (int32_t)random_coordinate(g, w); break;         /* one end anywhere */
+        case 0: y1 = y0; break;                               /* a row, either way */
+        case 1: x1 = x0; break;                               /* a column, either way */
+        case 2: x1 = (int32_t)random_coordinate(g, w); break; /* one end anywhere */
         default: break;
         }
         const int32_t colour = g.next() % 2 ? -(int32_t)g.in(1, 300) : (int32_t)g.in(0, 300);
@@ -234,7 +233,8 @@ TEST(Line, RunsAlongRowsMatchThePlainRule)
         plain_line(&want.rec, x0, y0, x0 + dx, y0 + dy, colour, (uint64_t)std::max<int64_t>(0, i0 - span),
                    (uint64_t)(i0 + span));
         ASSERT_EQ(first_difference(got, want), "")
-            << "round " << round << ": " << w << "x" << h << " " << describe((int32_t)x0, (int32_t)y0, (int32_t)(x0 + dx), (int32_t)(y0 + dy), colour);
+            << "round " << round << ": " << w << "x" << h << " "
+            << describe((int32_t)x0, (int32_t)y0, (int32_t)(x0 + dx), (int32_t)(y0 + dy), colour);
         ASSERT_TRUE(got.guards_intact()) << "round " << round;
     }
 }
@@ -249,13 +249,13 @@ TEST(Rect, OutlinePixelsEachDrawnOnce)
         {1, 1, 4, 3, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {1, 2}, {4, 2}, {1, 3}, {2, 3}, {3, 3}, {4, 3}}, {}},
         {4, 3, 1, 1, {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {1, 2}, {4, 2}, {1, 3}, {2, 3}, {3, 3}, {4, 3}}, {}},
         {3, 3, 4, 4, {{3, 3}, {4, 3}, {3, 4}, {4, 4}}, {}},
-        {2, 1, 2, 4, {{2, 1}, {2, 2}, {2, 3}}, {}},     /* zero width: one line, without its end */
-        {1, 2, 4, 2, row(2, 1, 4), {{1, 2}, {4, 2}}},   /* zero height: the inner pixels are drawn twice */
+        {2, 1, 2, 4, {{2, 1}, {2, 2}, {2, 3}}, {}},   /* zero width: one line, without its end */
+        {1, 2, 4, 2, row(2, 1, 4), {{1, 2}, {4, 2}}}, /* zero height: the inner pixels are drawn twice */
         {3, 3, 3, 3, {}, {}},
         {-1000000000, -1000000000, 1000000000, 5, row(5, 0, 15), {}}, /* only the bottom side is on the screen */
         {2, -1000000000, 1000000000, 1000000000, column(2, 0, 15), {}},
-        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, {}, {}},          /* all four sides off the screen */
-        {-5, -5, 5, 20, column(5, 0, 15), {}},                        /* the right side crosses the screen */
+        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, {}, {}}, /* all four sides off the screen */
+        {-5, -5, 5, 20, column(5, 0, 15), {}},                /* the right side crosses the screen */
     };
     for (auto &r : rows) {
         for (int32_t colour : {6, -1}) {
@@ -264,7 +264,8 @@ TEST(Rect, OutlinePixelsEachDrawnOnce)
             s.rec.pos_y = r.py;
             EXPECT_EQ(qv_soquare8(s.word(), r.x, r.y, colour), 0);
             const points &want = colour < 0 && !r.xor_want.empty() ? r.xor_want : r.want;
-            EXPECT_EQ(show(changed(s, 0)), show(sorted(want))) << r.px << "," << r.py << " to " << r.x << "," << r.y << " colour " << colour;
+            EXPECT_EQ(show(changed(s, 0)), show(sorted(want)))
+                << r.px << "," << r.py << " to " << r.x << "," << r.y << " colour " << colour;
             if (colour < 0) {
                 qv_soquare8(s.word(), r.x, r.y, colour);
                 EXPECT_TRUE(changed(s, 0).empty()) << "a second XOR box restores the screen";

@@ -42,7 +42,8 @@ bool test_screen::guards_intact() const
 {
     size_t n = pixel_store.size() - guard_bytes;
     return all_guard(pixel_store.data(), guard_bytes) && all_guard(pixel_store.data() + n, guard_bytes) &&
-           all_guard(table_store.data(), guard_bytes) && all_guard(table_store.data() + 1024 + guard_bytes, guard_bytes);
+           all_guard(table_store.data(), guard_bytes) &&
+           all_guard(table_store.data() + 1024 + guard_bytes, guard_bytes);
 }
 
 void fresh_module() { ASSERT_TRUE(reset_module_state()); }

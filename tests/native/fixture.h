@@ -37,6 +37,9 @@ struct test_screen {
 void fresh_module();
 
 /* word_of: a pointer as the 32-bit word a host passes. */
-template <typename T> static inline qv_word word_of(T *p) { return static_cast<qv_word>(reinterpret_cast<uintptr_t>(p)); }
+template <typename T> static inline qv_word word_of(T *p)
+{
+    return static_cast<qv_word>(reinterpret_cast<uintptr_t>(p));
+}
 
 #endif

@@ -180,7 +180,7 @@ std::vector<uint8_t> module_bytes()
     put(&rot_state.rot_radius, sizeof rot_state.rot_radius);
     return v;
 }
-}
+} // namespace
 
 TEST(LowWords, EveryCommandRefusesALowPointerAndChangesNothing)
 {
@@ -304,7 +304,7 @@ struct guarded_page {
     }
     uint8_t *page() { return base + 4096; }
 };
-}
+} // namespace
 
 /* Records whose pixel count wraps past 2^32, or reaches 2^31, over a page
  * with no access on either side: every command that addresses pixels gives
@@ -323,8 +323,8 @@ TEST(RecordSizes, ScreensOfTwoToThe31PixelsOrMoreAreRefused)
     memset(g.page(), 0x33, 4096);
     const struct {
         int32_t w, h;
-    } sizes[] = {{2, INT32_MAX}, {INT32_MAX, 2}, {65536, 65537}, {65536, 32768}, {32768, 65536}, {46341, 46341},
-                 {INT32_MAX, INT32_MAX}};
+    } sizes[] = {{2, INT32_MAX}, {INT32_MAX, 2}, {65536, 65537},        {65536, 32768},
+                 {32768, 65536}, {46341, 46341}, {INT32_MAX, INT32_MAX}};
     for (const low_row &r : rows) {
         if (r.at != at_bits)
             continue; /* the rows of the commands that address pixels */

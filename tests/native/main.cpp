@@ -7,7 +7,7 @@ namespace {
 struct fresh_state : ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo &) override { fresh_module(); }
 };
-}
+} // namespace
 
 int main(int argc, char **argv)
 {

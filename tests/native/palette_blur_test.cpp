@@ -67,15 +67,15 @@ TEST(Blur, PercentagesTruncateTowardZero)
         int32_t pct;
         int want;
     } rows[] = {
-        {14, 10, 15, 50, 11},           /* average 13: 10 - (-150 / 100) */
-        {8, 13, 9, 50, 12},             /* average 10: 13 - 150 / 100 */
-        {14, 10, 15, 100, 13},          /* the average */
-        {14, 10, 15, 250, 17},          /* past it: 10 - (-750 / 100) */
-        {14, 10, 15, -20, 10},          /* -60 / 100 is 0 */
-        {100, 10, 100, -20, 0},         /* away from 70 to -2: nearest is 0 */
-        {14, 10, 15, INT32_MAX, 0},     /* nothing within reach */
-        {14, 10, 15, INT32_MIN, 0},
-        {10, 10, 10, INT32_MIN, 10},    /* own colour is the average */
+        {14, 10, 15, 50, 11},        /* average 13: 10 - (-150 / 100) */
+        {8, 13, 9, 50, 12},          /* average 10: 13 - 150 / 100 */
+        {14, 10, 15, 100, 13},       /* the average */
+        {14, 10, 15, 250, 17},       /* past it: 10 - (-750 / 100) */
+        {14, 10, 15, -20, 10},       /* -60 / 100 is 0 */
+        {100, 10, 100, -20, 0},      /* away from 70 to -2: nearest is 0 */
+        {14, 10, 15, INT32_MAX, 0},  /* nothing within reach */
+        {14, 10, 15, INT32_MIN, 0},  /* nor the other way */
+        {10, 10, 10, INT32_MIN, 10}, /* own colour is the average */
     };
     for (auto &r : rows) {
         test_screen s(3, 1);
@@ -94,8 +94,8 @@ TEST(Blur, RefusesPercentageZeroAndPositionsOffTheScreen)
     s.at(1, 1) = 200;
     struct {
         int32_t x, y, pct;
-    } rows[] = {{1, 1, 0}, {4, 0, 50} /* x = width */, {0, 3, 50} /* y = height */, {-1, 0, 50}, {0, -1, 50},
-                {INT32_MAX, INT32_MIN, 50}};
+    } rows[] = {{1, 1, 0},   {4, 0, 50} /* x = width */, {0, 3, 50} /* y = height */, {-1, 0, 50},
+                {0, -1, 50}, {INT32_MAX, INT32_MIN, 50}};
     for (auto &r : rows)
         EXPECT_EQ(qv_pdrop8(s.word(), r.x, r.y, r.pct), -1) << r.x << "," << r.y << " " << r.pct;
     EXPECT_EQ(drop_state.drop_count, 0);
@@ -113,9 +113,9 @@ TEST(Blur, QueuesTheNearestIndexWithTheLocksOfThatMoment)
         std::vector<int> locked;
         int want;
     } rows[] = {
-        {{}, 7},         /* the lowest entry of the colour, not the pixel's own */
-        {{7}, 50},       /* that one locked: the pixel's own */
-        {{7, 50}, 49},   /* both locked: 49 and 51 tie, the lower wins */
+        {{}, 7},       /* the lowest entry of the colour, not the pixel's own */
+        {{7}, 50},     /* that one locked: the pixel's own */
+        {{7, 50}, 49}, /* both locked: 49 and 51 tie, the lower wins */
     };
     for (auto &r : rows) {
         memset(pal_state.pal_lock, 0, 256);
@@ -174,11 +174,11 @@ static void expect_all_land(int32_t w, int32_t h, uint32_t seed)
  * beyond included. */
 TEST(Blur, NoQueuedWriteIsLost)
 {
-    expect_all_land(63, 65, 1);    /* 4095 */
-    expect_all_land(64, 64, 2);    /* 4096 */
-    expect_all_land(4097, 1, 3);   /* 4097 */
-    expect_all_land(100, 100, 4);  /* 10 000 */
-    expect_all_land(100, 100, 5);  /* and again, from the start-up room */
+    expect_all_land(63, 65, 1);   /* 4095 */
+    expect_all_land(64, 64, 2);   /* 4096 */
+    expect_all_land(4097, 1, 3);  /* 4097 */
+    expect_all_land(100, 100, 4); /* 10 000 */
+    expect_all_land(100, 100, 5); /* and again, from the start-up room */
 }
 
 #ifdef QV_FAULT_INJECTION
@@ -255,7 +255,8 @@ TEST(Blur, MatchesThePlainBlur)
             ASSERT_EQ(qv_drop8_updat(to.word(), 0, 0, 0), 0);
             for (int32_t y = 0; y < h; y++)
                 for (int32_t x = 0; x < w; x++)
-                    ASSERT_EQ(to.at(x, y), plain_blur(from.pixels(), w, h, from.rec.pal_table, pal_state.pal_lock, x, y, p))
+                    ASSERT_EQ(to.at(x, y),
+                              plain_blur(from.pixels(), w, h, from.rec.pal_table, pal_state.pal_lock, x, y, p))
                         << "seed " << seed << " round " << round << " " << w << "x" << h << " (" << x << "," << y
                         << ") at " << p << "%";
         }

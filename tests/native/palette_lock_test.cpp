@@ -8,9 +8,9 @@ TEST(Lock, StoresTheLowByteAndReadsItSigned)
     struct {
         int32_t value, result;
     } rows[] = {
-        {0, 0},     {1, -1},    {127, -127}, {128, 128}, /* read as -128 */
-        {200, 56},  {255, 1},   {256, 0},                /* low byte 0 frees */
-        {257, -1},  {-1, 1},    {INT32_MIN, 0},
+        {0, 0},    {1, -1},  {127, -127},    {128, 128}, /* read as -128 */
+        {200, 56}, {255, 1}, {256, 0},                   /* low byte 0 frees */
+        {257, -1}, {-1, 1},  {INT32_MIN, 0},
     };
     for (auto &r : rows) {
         EXPECT_EQ(qv_pallock(9, r.value, 0, 0), 0) << r.value;

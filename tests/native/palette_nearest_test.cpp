@@ -15,7 +15,7 @@ static void small_palette(test_screen &s)
         s.set_colour(i, 255, 255, 255);
     s.set_colour(3, 100, 100, 100);
     s.set_colour(5, 0, 0, 0);
-    s.set_colour(8, 100, 100, 100);  /* same colour as 3 */
+    s.set_colour(8, 100, 100, 100); /* same colour as 3 */
     s.set_colour(9, 255, 0, 0);
     s.set_colour(20, 110, 100, 100); /* 10 away from 3 on red */
     s.set_colour(21, 90, 100, 100);  /* 10 away from 3 the other way */

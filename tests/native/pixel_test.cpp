@@ -10,9 +10,8 @@ TEST(Pixel, InsideAndOutsideTheScreen)
         int32_t x, y;
         bool inside;
     } rows[] = {
-        {0, 0, true},          {6, 4, true}, /* (width - 1, height - 1) */
-        {7, 0, false},         {0, 5, false}, {-1, 0, false}, {0, -1, false},
-        {INT32_MIN, 0, false}, {0, INT32_MAX, false},
+        {0, 0, true},  {6, 4, true}, /* (width - 1, height - 1) */
+        {7, 0, false}, {0, 5, false}, {-1, 0, false}, {0, -1, false}, {INT32_MIN, 0, false}, {0, INT32_MAX, false},
     };
     for (auto &r : rows) {
         EXPECT_EQ(qv_pset8(s.word(), r.x, r.y, 77), r.inside ? 0 : -1) << r.x << "," << r.y;

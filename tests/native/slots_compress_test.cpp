@@ -24,6 +24,7 @@ TEST(SlotCompress, KnownImagesGiveTheirFormByteForByte)
         int32_t w, h;
         std::vector<uint8_t> pixels, form;
     } rows[] = {
+        /* clang-format off */
         {"worked example", 6, 1, {0x11, 0x11, 0x12, 0x22, 0x22, 0x05}, {0x06, 0, 0, 0, 0x7B, 0xC0, 0x12, 0x05}},
         {"worked example in two rows of buffer order", 3, 2, {0x11, 0x11, 0x12, 0x22, 0x22, 0x05},
          {0x06, 0, 0, 0, 0x7B, 0xC0, 0x12, 0x05}},
@@ -33,6 +34,7 @@ TEST(SlotCompress, KnownImagesGiveTheirFormByteForByte)
         {"three pixels 0x00", 3, 1, {0, 0, 0}, {0x03, 0, 0, 0, 0x7C, 0x00}},
         {"four pixels 0x12: larger than plain", 2, 2, std::vector<uint8_t>(4, 0x12),
          {0x04, 0, 0, 0, 0x00, 0x00, 0x12, 0x12, 0x12, 0x12}},
+        /* clang-format on */
     };
     for (auto &r : rows) {
         fresh_module();
@@ -81,8 +83,8 @@ TEST(SlotCompress, UniformImagesGiveTheShortestAndTheLongestForm)
 TEST(SlotCompress, RoundTripsRestoreEveryByte)
 {
     std::mt19937 rng(42);
-    std::vector<std::pair<int32_t, int32_t>> sizes = {{1, 1}, {1, 2}, {2, 1}, {3, 1}, {1, 7}, {640, 480}, {1, 1000},
-                                                      {1000, 1}, {255, 3}, {32767, 1}};
+    std::vector<std::pair<int32_t, int32_t>> sizes = {{1, 1},     {1, 2},    {2, 1},    {3, 1},   {1, 7},
+                                                      {640, 480}, {1, 1000}, {1000, 1}, {255, 3}, {32767, 1}};
     for (int i = 0; i < 300; i++)
         sizes.push_back({1 + static_cast<int32_t>(rng() % 64), 1 + static_cast<int32_t>(rng() % 64)});
     qv_gmode8(-1, 1, 0, 0);
@@ -94,9 +96,9 @@ TEST(SlotCompress, RoundTripsRestoreEveryByte)
         uint8_t run = 0;
         for (size_t i = 0; i < s.size(); i++) {
             switch (kind) {
-            case 0: s.pixels()[i] = static_cast<uint8_t>(rng()); break;             /* noise */
+            case 0: s.pixels()[i] = static_cast<uint8_t>(rng()); break;              /* noise */
             case 1: s.pixels()[i] = static_cast<uint8_t>(0x11 * (rng() % 3)); break; /* equal halves */
-            case 2:                                                                   /* runs */
+            case 2:                                                                  /* runs */
                 if (rng() % 8 == 0)
                     run = static_cast<uint8_t>(rng());
                 s.pixels()[i] = run;

@@ -123,8 +123,8 @@ struct sources {
 
 /* What slot k holds before the command under test. */
 enum slot_kind { never_kept, emptied, plain, plain_pal, compressed, compressed_pal };
-const char *const kind_names[] = {"never kept", "emptied", "plain", "plain with palette", "compressed",
-                                  "compressed with palette"};
+const char *const kind_names[] = {"never kept",         "emptied",    "plain",
+                                  "plain with palette", "compressed", "compressed with palette"};
 
 void prepare(sources &src, int k, slot_kind kind)
 {
@@ -173,7 +173,8 @@ int fail_each_allocation(const std::string &what, int k, const std::function<voi
         const std::string run = what + ", allocation " + std::to_string(fail_at) + " failing";
         EXPECT_EQ(r, fails_with) << run;
         EXPECT_TRUE(same_state(state_of(k), before)) << run;
-        EXPECT_EQ(memcmp(table.data(), slot_state.slot_table, sizeof slot_state.slot_table), 0) << run << ": the slot table changed";
+        EXPECT_EQ(memcmp(table.data(), slot_state.slot_table, sizeof slot_state.slot_table), 0)
+            << run << ": the slot table changed";
         EXPECT_EQ(heap_live_blocks, blocks) << run << ": blocks left behind";
         EXPECT_EQ(heap_live_bytes, bytes) << run;
         EXPECT_EQ(view_difference(view_of(k), want), "") << run;
@@ -203,8 +204,8 @@ TEST(SlotFailure, AKeepThatCannotHaveItsMemoryLeavesTheSlotAsItWas)
     for (int kind = never_kept; kind <= compressed_pal; kind++) {
         for (int carry = 0; carry <= 1; carry++) {
             for (auto &keep : keeps) {
-                const std::string what = std::string(kind_names[kind]) + (carry ? ", carry on, " : ", carry off, ") +
-                                         keep.what;
+                const std::string what =
+                    std::string(kind_names[kind]) + (carry ? ", carry on, " : ", carry off, ") + keep.what;
                 auto set_up = [&]() {
                     prepare(src, k, static_cast<slot_kind>(kind));
                     qv_gmode8(-1, carry, 0, 0);

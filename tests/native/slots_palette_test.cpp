@@ -110,6 +110,7 @@ TEST(SlotPalette, CarriedByKeepAndInstalledByReturn)
         int32_t carry_keep1, carry_keep2, carry_return; /* carry_keep2 -99: no second keep */
         int installed;                                  /* 0 none, 1 colours A, 2 colours B */
     } rows[] = {
+        /* clang-format off */
         {"on at keep and return", 1, -99, 1, 1},
         {"on at keep, off at return", 1, -99, 0, 0},
         {"on at keep, 2 at return is off", 1, -99, 2, 0},
@@ -117,6 +118,7 @@ TEST(SlotPalette, CarriedByKeepAndInstalledByReturn)
         {"overwritten by a later keep", 1, 1, 1, 2},
         {"never saved", 0, -99, 1, 0},
         {"2 at keep saves nothing", 2, -99, 1, 0},
+        /* clang-format on */
     };
     const std::vector<uint8_t> a = triplets(4), b = triplets(5);
     for (auto &r : rows) {

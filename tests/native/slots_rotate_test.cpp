@@ -39,21 +39,21 @@ TEST(RotationRadius, NewtonRootOfHalfSides)
     struct {
         int32_t w, h, radius;
     } rows[] = {
-        {5, 3, 2},     /* n = 5 */
-        {4, 1, 2},     /* n = 4 */
-        {20, 1, 10},   /* n = 100 */
-        {12, 16, 10},  /* n = 36 + 64 = 100 */
-        {4, 4, 3},     /* n = 8 = 3^2 - 1: one above the root */
-        {5, 5, 3},     /* the same n: halves round toward zero */
-        {16, 8, 9},    /* n = 80 = 9^2 - 1 */
-        {17, 9, 9},
-        {24, 24, 17},  /* n = 288 = 17^2 - 1 */
-        {36, 12, 19},  /* n = 360 = 19^2 - 1 */
-        {64, 16, 33},  /* n = 1088 = 33^2 - 1 */
-        {2, 1, 1},     /* n = 1 */
-        {3, 3, 1},     /* n = 2 */
-        {6, 1, 3},     /* n = 9 */
-        {1, 1, 0},     /* n = 0: the iteration would divide by zero */
+        {5, 3, 2},    /* n = 5 */
+        {4, 1, 2},    /* n = 4 */
+        {20, 1, 10},  /* n = 100 */
+        {12, 16, 10}, /* n = 36 + 64 = 100 */
+        {4, 4, 3},    /* n = 8 = 3^2 - 1: one above the root */
+        {5, 5, 3},    /* the same n: halves round toward zero */
+        {16, 8, 9},   /* n = 80 = 9^2 - 1 */
+        {17, 9, 9},   /* n = 80 again */
+        {24, 24, 17}, /* n = 288 = 17^2 - 1 */
+        {36, 12, 19}, /* n = 360 = 19^2 - 1 */
+        {64, 16, 33}, /* n = 1088 = 33^2 - 1 */
+        {2, 1, 1},    /* n = 1 */
+        {3, 3, 1},    /* n = 2 */
+        {6, 1, 3},    /* n = 9 */
+        {1, 1, 0},    /* n = 0: the iteration would divide by zero */
         {1, 3, 1},
     };
     for (auto &r : rows) {
@@ -87,7 +87,8 @@ TEST(RotationRadius, IsTheRootOrOneMoreBelowASquare)
         slot_state.slot_table[0].w = static_cast<int16_t>(wh.first);
         slot_state.slot_table[0].h = static_cast<int16_t>(wh.second);
         qv_rotset8(0, 0, 0, 0);
-        const int64_t n = static_cast<int64_t>(wh.first / 2) * (wh.first / 2) + static_cast<int64_t>(wh.second / 2) * (wh.second / 2);
+        const int64_t n =
+            static_cast<int64_t>(wh.first / 2) * (wh.first / 2) + static_cast<int64_t>(wh.second / 2) * (wh.second / 2);
         const int64_t root = isqrt(n);
         const bool below_square = isqrt(n + 1) * isqrt(n + 1) == n + 1 && n > 0;
         above += below_square;
@@ -122,10 +123,10 @@ TEST(RotatedDraw, AngleZeroIsTheStraightDrawAroundTheCentre)
         {5, 3, 0, 0, 4, 4},
         {5, 3, 2, 1, 6, 6},
         {7, 9, 6, 8, 10, 10},
-        {6, 4, -3, 10, 2, 15},                  /* centre outside the slot */
-        {9, 7, 1 << 22, 0, (1 << 22) + 3, 5},   /* 1024 * 2^22 leaves 32 bits */
+        {6, 4, -3, 10, 2, 15},                /* centre outside the slot */
+        {9, 7, 1 << 22, 0, (1 << 22) + 3, 5}, /* 1024 * 2^22 leaves 32 bits */
         {9, 7, -(1 << 30), 1 << 29, -(1 << 30) + 4, (1 << 29) + 2},
-        {8, 8, 0, 0, -3, -2},                   /* partly off the screen */
+        {8, 8, 0, 0, -3, -2}, /* partly off the screen */
     };
     for (bool keyed : {false, true}) {
         for (auto &r : rows) {
@@ -137,8 +138,8 @@ TEST(RotatedDraw, AngleZeroIsTheStraightDrawAroundTheCentre)
             straight.rec.pos_x = static_cast<int32_t>(static_cast<int64_t>(r.px) - r.cx);
             straight.rec.pos_y = static_cast<int32_t>(static_cast<int64_t>(r.py) - r.cy);
             EXPECT_EQ(qv_grtn8(straight.word(), 1, 0, 0), 0);
-            EXPECT_EQ(screen_bytes(turned), screen_bytes(straight)) << r.w << " x " << r.h << " centre " << r.cx
-                                                                    << "," << r.cy << (keyed ? " keyed" : "");
+            EXPECT_EQ(screen_bytes(turned), screen_bytes(straight))
+                << r.w << " x " << r.h << " centre " << r.cx << "," << r.cy << (keyed ? " keyed" : "");
             EXPECT_NE(screen_bytes(turned), std::vector<uint8_t>(400, 0));
         }
     }
@@ -152,8 +153,8 @@ TEST(RotatedDraw, QuarterTurnsAreExact)
     for (auto &wh : sizes) {
         const int32_t w = wh[0], h = wh[1];
         keep_image(2, w, h);
-        const int32_t centres[][2] = {{0, 0}, {w / 2, h / 2}, {w - 1, h - 1}, {-4, 7}, {w + 3, -2},
-                                      {1 << 22, -(1 << 23)}, {-(1 << 29), 1 << 29}};
+        const int32_t centres[][2] = {{0, 0},      {w / 2, h / 2},        {w - 1, h - 1},       {-4, 7},
+                                      {w + 3, -2}, {1 << 22, -(1 << 23)}, {-(1 << 29), 1 << 29}};
         for (auto &c : centres) {
             const int64_t cx = c[0], cy = c[1];
             for (int a : {0, 256, 512, 768}) {
@@ -172,8 +173,8 @@ TEST(RotatedDraw, QuarterTurnsAreExact)
                 size_t drawn = 0;
                 for (size_t i = 0; i < s.size(); i++)
                     drawn += s.pixels()[i] != 0;
-                EXPECT_EQ(drawn, static_cast<size_t>(w) * h) << w << " x " << h << " centre " << cx << "," << cy
-                                                             << " angle " << a;
+                EXPECT_EQ(drawn, static_cast<size_t>(w) * h)
+                    << w << " x " << h << " centre " << cx << "," << cy << " angle " << a;
                 for (int32_t sy = 0; sy < h; sy++)
                     for (int32_t sx = 0; sx < w; sx++) {
                         const int64_t ex = sx - cx, ey = sy - cy;
@@ -272,9 +273,9 @@ TEST(RotatedDraw, MatchesThePlainFormulasAtEveryAngle)
             }
             int32_t cx, cy;
             switch (rng() % 3) {
-            case 0: cx = rng() % w, cy = rng() % h; break;                                    /* inside */
+            case 0: cx = rng() % w, cy = rng() % h; break; /* inside */
             case 1: cx = static_cast<int32_t>(rng() % 120) - 40, cy = static_cast<int32_t>(rng() % 120) - 40; break;
-            default:                                                                           /* far */
+            default: /* far */
                 cx = static_cast<int32_t>(rng() % (1u << 31)) - (1 << 30);
                 cy = static_cast<int32_t>(rng() % (1u << 31)) - (1 << 30);
                 break;
@@ -304,8 +305,8 @@ TEST(RotatedDraw, MatchesThePlainFormulasAtEveryAngle)
                                     rot_state.rot_radius, a, keyed, key);
             ASSERT_EQ(rotate_at(got, static_cast<int32_t>(px), static_cast<int32_t>(py), a), 0);
             ASSERT_EQ(screen_bytes(got), screen_bytes(want))
-                << "angle " << a << " slot " << w << " x " << h << " centre " << cx << "," << cy << " at " << px
-                << "," << py << " radius " << rot_state.rot_radius << (keyed ? " keyed" : "");
+                << "angle " << a << " slot " << w << " x " << h << " centre " << cx << "," << cy << " at " << px << ","
+                << py << " radius " << rot_state.rot_radius << (keyed ? " keyed" : "");
             ASSERT_TRUE(got.guards_intact());
         }
     }

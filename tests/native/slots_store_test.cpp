@@ -38,8 +38,7 @@ struct slot_copy {
     bool same_as(int k) const
     {
         const slot_rec &now = slot_state.slot_table[k];
-        return memcmp(&now, &rec, sizeof rec) == 0 &&
-               (pixels.empty() || slot_bytes(k, pixels.size()) == pixels);
+        return memcmp(&now, &rec, sizeof rec) == 0 && (pixels.empty() || slot_bytes(k, pixels.size()) == pixels);
     }
 };
 
@@ -49,6 +48,7 @@ TEST(SlotMode, SetsTransparencyAndPaletteCarryTogether)
         int32_t w1, w2;
         int32_t on, index, carry;
     } rows[] = {
+        /* clang-format off */
         {7, 1, 1, 7, 1},
         {256, 2, 0, 7, 2},        /* one past the indices: off, the index kept */
         {-1, 0, 0, 7, 0},
@@ -56,6 +56,7 @@ TEST(SlotMode, SetsTransparencyAndPaletteCarryTogether)
         {255, -5, 1, 255, -5},    /* carry takes the word whatever it is */
         {INT32_MIN, 1, 0, 255, 1},
         {INT32_MAX, 1, 0, 255, 1},
+        /* clang-format on */
     };
     for (auto &r : rows) {
         EXPECT_EQ(qv_gmode8(r.w1, r.w2, 0, 0), 0);
@@ -101,6 +102,7 @@ TEST(SlotKeep, ClipsToTheScreenAndReusesASameSizeBuffer)
     struct {
         int32_t x, y;
     } rows[] = {
+        /* clang-format off */
         {3, 2},                  /* inside */
         {-2, 1},   {9, 1},       /* off the left, off the right */
         {1, -3},   {2, 5},       /* off the top, off the bottom */
@@ -110,6 +112,7 @@ TEST(SlotKeep, ClipsToTheScreenAndReusesASameSizeBuffer)
         {INT32_MAX, INT32_MAX},  /* far positions must not wrap round */
         {INT32_MIN, INT32_MIN},
         {INT32_MIN + 2, 0},
+        /* clang-format on */
     };
     for (auto &r : rows) {
         ASSERT_EQ(keep_at(old_image, 6, 0, 0, 5, 4), 0);
@@ -200,13 +203,13 @@ TEST(SlotKeep, RefusesSizesASlotCannotHold)
     } rows[] = {
         {&s, -1, 5, -2},
         {&s, 5, -1, -2},
-        {&s, 32768, 1, -2},           /* one past the 16-bit width */
+        {&s, 32768, 1, -2}, /* one past the 16-bit width */
         {&s, 1, 32768, -2},
-        {&s, 65536, 65536, -2},       /* the 32-bit product wraps to 0 */
-        {&s, 46341, 46341, -2},       /* the product passes 2^31 */
+        {&s, 65536, 65536, -2}, /* the 32-bit product wraps to 0 */
+        {&s, 46341, 46341, -2}, /* the product passes 2^31 */
         {&s, INT32_MIN, INT32_MIN, -2},
-        {&wide, 0, 0, -2},            /* a whole screen too wide for a slot */
-        {&s, 32767, 1, 0},            /* the largest side is taken */
+        {&wide, 0, 0, -2}, /* a whole screen too wide for a slot */
+        {&s, 32767, 1, 0}, /* the largest side is taken */
         {&s, 1, 32767, 0},
     };
     for (auto &r : rows) {
@@ -263,11 +266,11 @@ TEST(SlotFree, EmptiesTheRangeCutToTheTable)
         int32_t first, last, want, lo, hi; /* lo ... hi emptied; lo > hi: none */
     } rows[] = {
         {5, 5, 0, 5, 5},
-        {6, 5, -3, 1, 0},                /* first above last: nothing changes */
+        {6, 5, -3, 1, 0}, /* first above last: nothing changes */
         {-10, 3, 0, 0, 3},
         {250, 300, 0, 250, 255},
-        {300, 400, 0, 1, 0},             /* wholly above the table */
-        {-5, -1, 0, 1, 0},               /* wholly below it */
+        {300, 400, 0, 1, 0}, /* wholly above the table */
+        {-5, -1, 0, 1, 0},   /* wholly below it */
         {INT32_MIN, INT32_MAX, 0, 0, 255},
         {INT32_MAX, INT32_MIN, -3, 1, 0},
     };

@@ -11,10 +11,12 @@ TEST(TrigTables, QuarterWaveHasItsKnownValues)
     struct {
         int i, q;
     } rows[] = {
+        /* clang-format off */
         {0, 0},      {1, 6},      {2, 13},     {4, 25},     {16, 101},   {32, 200},   {43, 267},
         {64, 392},   {85, 510},   {128, 724},  {171, 888},  {192, 945},  {249, 1023}, {250, 1024},
         {251, 1023}, /* not 1024: x is rounded before the series */
         {252, 1023}, {253, 1024}, {254, 1024}, {255, 1023}, {256, 1024},
+        /* clang-format on */
     };
     for (auto &r : rows) {
         EXPECT_EQ(rot_state.sin_table[r.i], r.q) << "q(" << r.i << ")";

@@ -49,7 +49,7 @@ bool same(const std::vector<fake_call> &a, const std::vector<fake_call> &b)
 }
 
 #define EXPECT_LOG(want) EXPECT_TRUE(same(fake.log, want)) << "got:  " << show(fake.log) << "\nwant: " << show(want)
-}
+} // namespace
 
 TEST(ButtonRegistration, BrushesFillsAndCopiesAtTheViewOffset)
 {
@@ -260,12 +260,14 @@ TEST_F(ButtonHit, OnlyTheInteriorHits)
     struct {
         int32_t x, y, result;
     } rows[] = {
+        /* clang-format off */
         {101, 51, -1000}, {119, 69, -1000},   /* interior corners */
         {110, 60, -1000},
         {100, 60, -128},  {120, 60, -128},    /* left and right frame */
         {110, 50, -128},  {110, 70, -128},    /* top and bottom frame */
         {99, 60, -128},   {121, 60, -128},
         {101 + 65536, 51, -128},              /* no 16-bit wrap of the point */
+        /* clang-format on */
     };
     for (auto &r : rows)
         EXPECT_EQ(qv_btnchk(0, r.x, r.y, 0), r.result) << "(" << r.x << "," << r.y << ")";
@@ -292,9 +294,9 @@ TEST_F(ButtonHit, LowestIndexWinsAndWindowNumberIsSigned)
     struct {
         int32_t x, y, result;
     } rows[] = {
-        {108, 58, -1000},                      /* 0, 1 and 3 hold it: entry 0 */
-        {95, 45, -(1000 - 56000 + 1)},         /* entry 1 only: positive result */
-        {122, 72, -(1000 - 56000 + 3)},        /* entry 3 only */
+        {108, 58, -1000},               /* 0, 1 and 3 hold it: entry 0 */
+        {95, 45, -(1000 - 56000 + 1)},  /* entry 1 only: positive result */
+        {122, 72, -(1000 - 56000 + 3)}, /* entry 3 only */
     };
     for (auto &r : rows)
         EXPECT_EQ(qv_btnchk(0, r.x, r.y, 0), r.result) << "(" << r.x << "," << r.y << ")";
@@ -314,8 +316,10 @@ TEST_F(ButtonHit, OnlyALowByteOfExactlyOneEnables)
         int32_t value;
         bool hits;
     } rows[] = {
+        /* clang-format off */
         {0, false}, {1, true}, {2, false}, {257, true}, /* 0x101 */
         {-1, false}, {256, false}, {static_cast<int32_t>(0xFFFFFF01), true},
+        /* clang-format on */
     };
     for (auto &r : rows) {
         EXPECT_EQ(qv_btncfg(2, 0, 0, r.value), 0);

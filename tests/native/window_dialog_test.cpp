@@ -42,7 +42,7 @@ std::string joined(const std::vector<std::string> &items)
         out += "[" + s + "]";
     return out;
 }
-}
+} // namespace
 
 TEST(Dialog, HandsOverTheStructureWithTheFlagsOfItsMode)
 {
@@ -100,7 +100,7 @@ TEST(Dialog, FilterBarsBecomeNulsAcrossTheWholeBuffer)
         {{"Bitmaps|*.bmp|All files|*.*|"}, {"Bitmaps", "*.bmp", "All files", "*.*"}},
         {{"ABCDEFGH|*.x|", "A|*.a"}, {"A", "*.a", "GH", "*.x"}}, /* the first text's tail shows */
         {{"ABCDEFGH|*.x|", "A|*.a|"}, {"A", "*.a"}},             /* its own end ends the list */
-        {{}, {}},                                                 /* nothing set: an empty list */
+        {{}, {}},                                                /* nothing set: an empty list */
     };
     for (auto &r : rows) {
         fake_reset();
@@ -219,7 +219,9 @@ TEST(DialogStrings, LongTextsAreCutToFillTheirBufferExactly)
         int32_t which;
         char *const *buffer;
         int32_t size;
-    } rows[] = {{0, &dlg_state.dlg_dir, dlg_dir_size}, {1, &dlg_state.dlg_title, dlg_title_size}, {2, &dlg_state.dlg_filter, dlg_filter_size}};
+    } rows[] = {{0, &dlg_state.dlg_dir, dlg_dir_size},
+                {1, &dlg_state.dlg_title, dlg_title_size},
+                {2, &dlg_state.dlg_filter, dlg_filter_size}};
     for (auto &r : rows) {
         for (int32_t len : {r.size - 2, r.size - 1, r.size, r.size + 300}) {
             memset(*r.buffer, 'o', r.size);

@@ -21,7 +21,7 @@ void expect_one_call(const expected_call &want, const char *what, int32_t mode)
     EXPECT_EQ(fake.log[0].name, want.name) << what << " mode " << mode;
     EXPECT_EQ(fake.log[0].args, want.args) << what << " mode " << mode;
 }
-}
+} // namespace
 
 TEST(WindowStyle, ToolScreenSetsExactlyTheToolStyleOrMinimises)
 {
@@ -33,7 +33,11 @@ TEST(WindowStyle, ToolScreenSetsExactlyTheToolStyleOrMinimises)
     } rows[] = {
         {0, {"SetWindowLongA", {0x60, static_cast<uint32_t>(-20), 0x80}}}, /* GWL_EXSTYLE, WS_EX_TOOLWINDOW alone */
         {4, {"ShowWindow", {0x60, 7}}},                                    /* SW_SHOWMINNOACTIVE */
-        {1, {}}, {2, {}}, {3, {}}, {5, {}}, {-1, {}},
+        {1, {}},
+        {2, {}},
+        {3, {}},
+        {5, {}},
+        {-1, {}},
     };
     for (auto &r : rows) {
         fake_reset();
@@ -50,9 +54,11 @@ TEST(WindowStyle, ShowWindowMinimisesOrRepaintsAtOnce)
         int32_t mode;
         expected_call call;
     } rows[] = {
+        /* clang-format off */
         {0, {"ShowWindow", {0x61, 7}}},
         {1, {"UpdateWindow", {0x61}}},
         {2, {}}, {4, {}}, {-1, {}},
+        /* clang-format on */
     };
     for (auto &r : rows) {
         fake_reset();

@@ -62,7 +62,10 @@ int64_t plain_rotate(screen_rec &s, const std::vector<uint8_t> &slot, int32_t w,
     return written;
 }
 
-static int nibble(const std::vector<uint8_t> &bytes, size_t i) { return (i % 2 == 0) ? bytes[i / 2] >> 4 : bytes[i / 2] & 15; }
+static int nibble(const std::vector<uint8_t> &bytes, size_t i)
+{
+    return (i % 2 == 0) ? bytes[i / 2] >> 4 : bytes[i / 2] & 15;
+}
 
 std::vector<uint8_t> plain_encode(const std::vector<uint8_t> &pixels)
 {

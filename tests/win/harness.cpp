@@ -17,7 +17,7 @@ win_test tests[512];
 int test_count;
 HMODULE dll;
 const char *dll_path;
-}
+} // namespace
 
 int win_current_failures;
 static const char *current_skip;

@@ -15,30 +15,30 @@
 typedef void (*win_test_fn)(void);
 int register_win_test(const char *file, const char *name, win_test_fn fn);
 
-#define WIN_TEST(name)                                                                                       \
-    static void name(void);                                                                                  \
-    static const int name##_registered = register_win_test(__FILE__, #name, name);                            \
+#define WIN_TEST(name)                                                             \
+    static void name(void);                                                        \
+    static const int name##_registered = register_win_test(__FILE__, #name, name); \
     static void name(void)
 
 /* Failures of the running test; checks print file, line, expected and got. */
 void win_fail(const char *file, int line, const char *what);
 extern int win_current_failures;
 
-#define CHECK(cond)                                                                                          \
-    do {                                                                                                     \
-        if (!(cond))                                                                                         \
-            win_fail(__FILE__, __LINE__, #cond);                                                              \
+#define CHECK(cond)                              \
+    do {                                         \
+        if (!(cond))                             \
+            win_fail(__FILE__, __LINE__, #cond); \
     } while (0)
 
-#define CHECK_EQ(got, want)                                                                                  \
-    do {                                                                                                     \
-        long long g_ = (long long)(got), w_ = (long long)(want);                                             \
-        if (g_ != w_) {                                                                                      \
-            char m_[256];                                                                                    \
-            snprintf(m_, sizeof m_, "%s: got %lld (0x%llx), expected %lld (0x%llx)", #got, g_,               \
-                     (unsigned long long)g_, w_, (unsigned long long)w_);                                    \
-            win_fail(__FILE__, __LINE__, m_);                                                                \
-        }                                                                                                    \
+#define CHECK_EQ(got, want)                                                                                            \
+    do {                                                                                                               \
+        long long g_ = (long long)(got), w_ = (long long)(want);                                                       \
+        if (g_ != w_) {                                                                                                \
+            char m_[256];                                                                                              \
+            snprintf(m_, sizeof m_, "%s: got %lld (0x%llx), expected %lld (0x%llx)", #got, g_, (unsigned long long)g_, \
+                     w_, (unsigned long long)w_);                                                                      \
+            win_fail(__FILE__, __LINE__, m_);                                                                          \
+        }                                                                                                              \
     } while (0)
 
 /* win_skip: the running test does not apply to the DLL under test; it is

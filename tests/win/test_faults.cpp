@@ -162,8 +162,8 @@ static void make_sources(sources *src)
 }
 
 enum slot_kind { never_kept, emptied, plain, plain_pal, compressed, compressed_pal };
-static const char *const kind_names[] = {"never kept", "emptied", "plain", "plain with palette", "compressed",
-                                         "compressed with palette"};
+static const char *const kind_names[] = {"never kept",         "emptied",    "plain",
+                                         "plain with palette", "compressed", "compressed with palette"};
 
 /* prepare: slot k made of that kind again, an emptied one after holding an
  * image and a palette; a never-kept slot is one that nothing has touched. */
@@ -192,9 +192,8 @@ WIN_TEST(a_keep_that_cannot_have_its_memory_leaves_the_slot_as_it_was)
         int kind;
         int32_t carry, w, h, allocations;
     } rows[] = {
-        {never_kept, 1, 12, 5, 2},  {emptied, 1, 12, 5, 2},  {plain, 1, 12, 5, 2},
-        {plain_pal, 1, 12, 5, 1},   {compressed, 1, 12, 5, 2}, {compressed_pal, 1, 8, 4, 1},
-        {plain_pal, 0, 8, 4, 0},    {compressed, 0, 8, 4, 1},
+        {never_kept, 1, 12, 5, 2}, {emptied, 1, 12, 5, 2},       {plain, 1, 12, 5, 2},    {plain_pal, 1, 12, 5, 1},
+        {compressed, 1, 12, 5, 2}, {compressed_pal, 1, 8, 4, 1}, {plain_pal, 0, 8, 4, 0}, {compressed, 0, 8, 4, 1},
     };
     int row = 0;
     for (const auto &r : rows) {

@@ -98,6 +98,7 @@ WIN_TEST(every_command_keeps_the_calling_form)
         const char *name;
         int32_t w1, w2, w3, w4;
     } calls[] = {
+        /* clang-format off */
         {"qv_btncfg", 3, 0, 0, 0},
         {"qv_btnchk", 0, -5, -5, 0},
         {"qv_circle8", scr, 4, 3, 5},
@@ -126,6 +127,7 @@ WIN_TEST(every_command_keeps_the_calling_form)
         {"qv_show_win", scr, 2, 0, 0},
         {"qv_soquare8", scr, 5, 3, -1},
         {"qv_tscreen", scr, 2, 0, 0},
+        /* clang-format on */
     };
     for (const auto &x : qv_export_list) {
         bool found = false;

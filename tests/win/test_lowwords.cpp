@@ -19,6 +19,7 @@ struct low_row {
 };
 
 const low_row rows[] = {
+    /* clang-format off */
     {"qv_pset8", {scr, 2, 2, 7}, at_record, -1},
     {"qv_pset8", {scr, 2, 2, 7}, at_bits, -1},
     {"qv_pget8", {scr, 2, 2, 0}, at_record, -512},
@@ -55,8 +56,9 @@ const low_row rows[] = {
     {"qv_tscreen", {scr, 0, 0, 0}, at_record, 0},
     {"qv_dialog_setprm", {1, txt, 0, 0}, at_word2, 0},
     {"qv_dialog", {0, 0, 0, pal}, at_word4, 0},
+    /* clang-format on */
 };
-}
+} // namespace
 
 WIN_TEST(low_words_are_refused_without_a_fault)
 {
@@ -93,8 +95,10 @@ WIN_TEST(low_words_are_refused_without_a_fault)
             s.rec = record;
             int32_t w[4];
             for (int k = 0; k < 4; k++)
-                w[k] = r.w[k] == scr ? as_word(&s.rec) : r.w[k] == pal ? as_word(palette)
-                                                       : r.w[k] == txt ? as_word(text) : r.w[k];
+                w[k] = r.w[k] == scr   ? as_word(&s.rec)
+                       : r.w[k] == pal ? as_word(palette)
+                       : r.w[k] == txt ? as_word(text)
+                                       : r.w[k];
             if (r.at == at_record)
                 w[0] = (int32_t)low;
             if (r.at == at_bits)
@@ -106,11 +110,12 @@ WIN_TEST(low_words_are_refused_without_a_fault)
             if (r.at == at_word4)
                 w[3] = (int32_t)low;
             const int32_t got = cmd(r.name, w[0], w[1], w[2], w[3]);
-            if (got != r.want || memcmp(s.bits, pixels, sizeof pixels) != 0 || memcmp(s.table, table, sizeof table) != 0) {
+            if (got != r.want || memcmp(s.bits, pixels, sizeof pixels) != 0 ||
+                memcmp(s.table, table, sizeof table) != 0) {
                 CHECK_EQ(got, r.want);
                 printf("      %s, pointer %d made 0x%X; screen %s\n", r.name, (int)r.at, (unsigned)low,
                        memcmp(s.bits, pixels, sizeof pixels) || memcmp(s.table, table, sizeof table) ? "changed"
-                                                                                                    : "kept");
+                                                                                                     : "kept");
             }
         }
 

@@ -11,7 +11,7 @@ WIN_TEST(palette_commands_on_a_dib_screen)
     const int32_t scr = as_word(&s.rec);
 
     CHECK_EQ(cmd("qv_pallock", 100, 200, 0, 0), 0);
-    CHECK_EQ(cmd("qv_getpallock", 100, 0, 0, 0), 56); /* 200 read as -56 */
+    CHECK_EQ(cmd("qv_getpallock", 100, 0, 0, 0), 56);        /* 200 read as -56 */
     CHECK_EQ(cmd("qv_seek_resid", scr, 100, 100, 100), -99); /* 99 and 101 tie: the lower */
     CHECK_EQ(cmd("qv_pallock", 100, 256, 0, 0), 0);
     CHECK_EQ(cmd("qv_seek_resid", scr, 100, 100, 100), -100);

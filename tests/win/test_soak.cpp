@@ -17,25 +17,20 @@ int32_t word(const qv_screen_rec &r)
     static const int32_t edges[] = {0, 1, -1, 255, 256, 1023, 1024, 32767, 32768, INT32_MIN, INT32_MAX, 2, 3, 64};
     switch (next() >> 29) {
     case 0:
-    case 1:
-        return edges[(next() >> 8) % 14];
+    case 1: return edges[(next() >> 8) % 14];
     case 2:
-    case 3:
-        return (int32_t)((next() >> 8) % (uint32_t)(r.width + 40)) - 20;
-    case 4:
-        return (int32_t)next();
-    default:
-        return (int32_t)((next() >> 8) % 100) - 30;
+    case 3: return (int32_t)((next() >> 8) % (uint32_t)(r.width + 40)) - 20;
+    case 4: return (int32_t)next();
+    default: return (int32_t)((next() >> 8) % 100) - 30;
     }
 }
 
-const char *const commands[] = {"qv_btncfg",  "qv_btnchk",     "qv_circle8",  "qv_clrdgr",      "qv_cpset8",
-                                "qv_dialog",  "qv_dialog_setprm", "qv_drop8_updat", "qv_fill8",   "qv_gdecode8",
-                                "qv_gencode8", "qv_getpallock", "qv_gfree8",   "qv_gkeep8",      "qv_gmode8",
-                                "qv_grot8",   "qv_grtn8",      "qv_invbtn",   "qv_line8",       "qv_pallock",
-                                "qv_pdrop8",  "qv_pget8",      "qv_pset8",    "qv_rotset8",     "qv_seek_resid",
-                                "qv_show_win", "qv_soquare8",  "qv_tscreen"};
-}
+const char *const commands[] = {
+    "qv_btncfg",      "qv_btnchk", "qv_circle8",  "qv_clrdgr",     "qv_cpset8",     "qv_dialog",   "qv_dialog_setprm",
+    "qv_drop8_updat", "qv_fill8",  "qv_gdecode8", "qv_gencode8",   "qv_getpallock", "qv_gfree8",   "qv_gkeep8",
+    "qv_gmode8",      "qv_grot8",  "qv_grtn8",    "qv_invbtn",     "qv_line8",      "qv_pallock",  "qv_pdrop8",
+    "qv_pget8",       "qv_pset8",  "qv_rotset8",  "qv_seek_resid", "qv_show_win",   "qv_soquare8", "qv_tscreen"};
+} // namespace
 
 WIN_TEST(million_random_calls_keep_the_process_whole)
 {

@@ -52,7 +52,8 @@ DWORD WINAPI run_worker(LPVOID arg)
     noise(w, g);
     for (int i = 0; i < calls; i++) {
         const uint32_t r = step(g);
-        const int32_t x = (int32_t)((step(g) >> 16) % (side_w + 8)) - 4, y = (int32_t)((step(g) >> 16) % (side_h + 8)) - 4;
+        const int32_t x = (int32_t)((step(g) >> 16) % (side_w + 8)) - 4,
+                      y = (int32_t)((step(g) >> 16) % (side_h + 8)) - 4;
         w.s.rec.pos_x = (int32_t)((step(g) >> 16) % side_w);
         w.s.rec.pos_y = (int32_t)((step(g) >> 16) % side_h);
         int32_t got = 0;
@@ -100,13 +101,13 @@ bool make_workers(worker *w)
     }
     return ok;
 }
-}
+} // namespace
 
 WIN_TEST(separate_screens_on_four_threads_give_the_single_thread_pixels)
 {
-    dll_commands = {resolve("qv_fill8"), resolve("qv_cpset8"), resolve("qv_seek_resid"), resolve("qv_grtn8"),
-                    resolve("qv_grot8"), resolve("qv_line8"), resolve("qv_soquare8"), resolve("qv_circle8"),
-                    resolve("qv_pset8")};
+    dll_commands = {resolve("qv_fill8"),    resolve("qv_cpset8"),  resolve("qv_seek_resid"),
+                    resolve("qv_grtn8"),    resolve("qv_grot8"),   resolve("qv_line8"),
+                    resolve("qv_soquare8"), resolve("qv_circle8"), resolve("qv_pset8")};
     CHECK(dll_commands.fill8 && dll_commands.cpset8 && dll_commands.seek_resid && dll_commands.grtn8 &&
           dll_commands.grot8 && dll_commands.line8 && dll_commands.soquare8 && dll_commands.circle8 &&
           dll_commands.pset8);

@@ -57,7 +57,7 @@ bool use_everything(HMODULE m, dib_screen *s)
     ok = ok && setprm(0, as_word(text), 0, 0) == 0;
     return ok;
 }
-}
+} // namespace
 
 /* 1,000 cycles of load, use, unload: the process's committed private memory
  * after them lies within 1 MiB of what it was after a warm-up of 50. A DLL
@@ -84,8 +84,8 @@ WIN_TEST(a_thousand_loads_and_unloads_keep_the_memory_flat)
         CHECK(GetModuleHandleA(copy) == nullptr); /* really unloaded */
     }
     const SIZE_T late = committed_bytes();
-    printf("    committed private bytes %lu after %d cycles, %lu after %d more (%+ld)\n", (unsigned long)early,
-           warm_up, (unsigned long)late, cycles, (long)late - (long)early);
+    printf("    committed private bytes %lu after %d cycles, %lu after %d more (%+ld)\n", (unsigned long)early, warm_up,
+           (unsigned long)late, cycles, (long)late - (long)early);
     CHECK(late <= early + 1024 * 1024);
     dib_screen_free(&s);
     DeleteFileA(copy);

@@ -37,8 +37,8 @@ HWND make_window(int x, int y, DWORD ex_style = 0)
         c.lpszClassName = window_class;
         registered = RegisterClassA(&c) != 0;
     }
-    HWND w = CreateWindowExA(ex_style, window_class, "qv window test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, 240,
-                             180, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND w = CreateWindowExA(ex_style, window_class, "qv window test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, 240, 180,
+                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     CHECK(w != nullptr);
     UpdateWindow(w);
     pump_messages(50);
@@ -84,7 +84,7 @@ void fresh_buttons()
     cmd("qv_btncfg", 0, 0, 0, 0);
     cmd("qv_btncfg", 1, 20, 20, 0);
 }
-}
+} // namespace
 
 WIN_TEST(button_paints_the_dib_and_shows_in_the_window_at_the_view_offset)
 {
@@ -194,8 +194,8 @@ WIN_TEST(button_with_a_palette_puts_the_window_palette_back)
         c.lpszClassName = "qv_window_test_owndc";
         registered = RegisterClassA(&c) != 0;
     }
-    HWND w = CreateWindowExA(0, "qv_window_test_owndc", "qv own dc", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 240,
-                             180, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND w = CreateWindowExA(0, "qv_window_test_owndc", "qv own dc", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 240, 180,
+                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     CHECK(w != nullptr);
     UpdateWindow(w);
     pump_messages(50);
@@ -248,13 +248,13 @@ WIN_TEST(hit_test_answers_for_the_active_window_only)
         int x, y;
         int32_t result;
     } rows[] = {
-        {a, 12, 12, -1000},              /* entries 0 and 2 hold it: a's own */
-        {a, 20, 20, -1000},              /* 0 and 1: the lower index */
+        {a, 12, 12, -1000}, /* entries 0 and 2 hold it: a's own */
+        {a, 20, 20, -1000}, /* 0 and 1: the lower index */
         {a, 33, 33, -1001},
-        {a, 10, 12, -128},               /* on the frame */
+        {a, 10, 12, -128}, /* on the frame */
         {b, 12, 12, 1000 * 56 - 1000 - 2},
         {b, 33, 33, -128},
-        {a, 12, 12, -1000},              /* back again */
+        {a, 12, 12, -1000}, /* back again */
     };
     for (const auto &r : rows) {
         activate(r.active);
@@ -347,10 +347,10 @@ WIN_TEST(update_delivers_a_pending_paint_at_once)
 namespace {
 /* What the driving thread does with the dialog it finds, and what it saw. */
 struct dialog_script {
-    const char *type_name;   /* typed into the file-name box and confirmed; null cancels */
-    bool answer_prompt;      /* answer an overwrite prompt with Yes */
-    DWORD wait_ms;           /* how long to look for the dialog */
-    DWORD thread;            /* the thread that shows the dialog */
+    const char *type_name; /* typed into the file-name box and confirmed; null cancels */
+    bool answer_prompt;    /* answer an overwrite prompt with Yes */
+    DWORD wait_ms;         /* how long to look for the dialog */
+    DWORD thread;          /* the thread that shows the dialog */
     bool found, prompted, closed;
     char title[600];
     int type_count;
@@ -532,7 +532,7 @@ bool none_left(const char *path, char fill)
             return false;
     return true;
 }
-}
+} // namespace
 
 WIN_TEST(open_dialog_lists_the_filter_and_hands_back_the_path)
 {

@@ -54,4 +54,4 @@ struct live_at_unload {
     }
 };
 live_at_unload reporter;
-}
+} // namespace

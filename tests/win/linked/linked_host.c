@@ -10,12 +10,12 @@
 
 static int failures;
 
-#define EXPECT(cond)                                                                                         \
-    do {                                                                                                     \
-        if (!(cond)) {                                                                                       \
-            printf("    %s:%d: %s\n", __FILE__, __LINE__, #cond);                                           \
-            failures++;                                                                                      \
-        }                                                                                                    \
+#define EXPECT(cond)                                              \
+    do {                                                          \
+        if (!(cond)) {                                            \
+            printf("    %s:%d: %s\n", __FILE__, __LINE__, #cond); \
+            failures++;                                           \
+        }                                                         \
     } while (0)
 
 static void check_pixels(void)
