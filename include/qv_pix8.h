@@ -60,14 +60,14 @@ typedef struct qv_screen_rec {
     int width;                /* 0x04 pixels; also the row length in bytes */
     int height;               /* 0x08 */
     int pal_mode;             /* 0x0C nonzero: palette screen */
-    qv_handle mem_dc;      /* 0x10 HDC holding the bitmap */
+    qv_handle mem_dc;         /* 0x10 HDC holding the bitmap */
     unsigned char *bits;      /* 0x14 width * height bytes, rows bottom-up */
     unsigned char reserved24[12];
     unsigned char *pal_table; /* 0x24 256 RGBQUADs */
-    qv_handle pal_handle;  /* 0x28 HPALETTE selected into mem_dc, or 0 */
-    qv_handle pal_prev;    /* 0x2C HPALETTE selected before it */
+    qv_handle pal_handle;     /* 0x28 HPALETTE selected into mem_dc, or 0 */
+    qv_handle pal_prev;       /* 0x2C HPALETTE selected before it */
     int pal_count;            /* 0x30 entries of pal_handle */
-    qv_handle window;      /* 0x34 HWND showing the screen */
+    qv_handle window;         /* 0x34 HWND showing the screen */
     unsigned char reserved56[16];
     signed char window_id;    /* 0x48 the host's window number */
     unsigned char reserved73[5];
@@ -79,7 +79,7 @@ typedef struct qv_screen_rec {
     int pos_x;                /* 0x6C current drawing position */
     int pos_y;                /* 0x70 */
     unsigned char reserved116[28];
-    qv_handle brush;       /* 0x90 HBRUSH, or 0 */
+    qv_handle brush;          /* 0x90 HBRUSH, or 0 */
     unsigned char reserved148[12];
     unsigned int fore_color;  /* 0xA0 COLORREF 0x00BBGGRR */
 } qv_screen_rec;
