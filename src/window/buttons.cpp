@@ -46,10 +46,10 @@ static void replace_brush(screen_rec *s, uint32_t colorref)
     s->brush = plat_create_solid_brush(colorref);
 }
 
-/* invbtn: records a button at (x, y) in the entry at btn_state.btn_cur and paints it:
- * a black square of (btn_state.btn_w + 1) x (btn_state.btn_h + 1) pixels, then its interior in
- * the screen's drawing colour, leaving a one-pixel frame. The screen keeps
- * the brush of the interior. */
+/* invbtn: records a button at (x, y) in the entry at btn_cur and paints
+ * it: a black square of (btn_w + 1) x (btn_h + 1) pixels, then its interior
+ * in the screen's drawing colour, leaving a one-pixel frame. The screen
+ * keeps the brush of the interior. */
 int32_t invbtn(screen_rec *s, int32_t x, int32_t y)
 {
     const int32_t x2 = add32(x, btn_state.btn_w), y2 = add32(y, btn_state.btn_h);
