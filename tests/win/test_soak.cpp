@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "dib_screen.h"
+#include "export_list.h"
 #include "harness.h"
 
 namespace {
@@ -25,11 +26,8 @@ int32_t word(const qv_screen_rec &r)
     }
 }
 
-const char *const commands[] = {
-    "qv_btncfg",      "qv_btnchk", "qv_circle8",  "qv_clrdgr",     "qv_cpset8",     "qv_dialog",   "qv_dialog_setprm",
-    "qv_drop8_updat", "qv_fill8",  "qv_gdecode8", "qv_gencode8",   "qv_getpallock", "qv_gfree8",   "qv_gkeep8",
-    "qv_gmode8",      "qv_grot8",  "qv_grtn8",    "qv_invbtn",     "qv_line8",      "qv_pallock",  "qv_pdrop8",
-    "qv_pget8",       "qv_pset8",  "qv_rotset8",  "qv_seek_resid", "qv_show_win",   "qv_soquare8", "qv_tscreen"};
+/* Every command of the export list, in the order of their ordinals. */
+enum { command_count = sizeof qv_export_list / sizeof qv_export_list[0] };
 } // namespace
 
 WIN_TEST(million_random_calls_keep_the_process_whole)
@@ -45,14 +43,14 @@ WIN_TEST(million_random_calls_keep_the_process_whole)
     for (long call = 0; call < total && win_current_failures == 0; call++) {
         if (call == total / 5)
             early = committed_bytes();
-        int c = (int)((next() >> 8) % 28);
+        int c = (int)((next() >> 8) % command_count);
         dib_screen &d = s[(next() >> 8) % 3];
         d.rec.pos_x = word(d.rec);
         d.rec.pos_y = word(d.rec);
         d.rec.redraw = 0;
         d.rec.fore_color = next() & 0xFFFFFF;
         int32_t w[4] = {as_word(&d.rec), word(d.rec), word(d.rec), word(d.rec)};
-        const char *name = commands[c];
+        const char *name = qv_export_list[c].name;
         if (!strcmp(name, "qv_btncfg") || !strcmp(name, "qv_btnchk") || !strcmp(name, "qv_clrdgr") ||
             !strcmp(name, "qv_gdecode8") || !strcmp(name, "qv_gencode8") || !strcmp(name, "qv_getpallock") ||
             !strcmp(name, "qv_gfree8") || !strcmp(name, "qv_gmode8") || !strcmp(name, "qv_pallock") ||
