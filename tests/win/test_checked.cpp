@@ -9,7 +9,9 @@
 
 #include <string>
 
+#include "../../src/exports/command_table.h"
 #include "dib_screen.h"
+#include "export_list.h"
 #include "harness.h"
 
 extern "C" int call_stdcall4(void *fn, int32_t w1, int32_t w2, int32_t w3, int32_t w4, int32_t *status);
@@ -421,21 +423,13 @@ const struct {
     int w, h;
 } diff_shapes[diff_screens] = {{8, 4}, {13, 7}, {40000, 1}, {1, 33000}};
 
-const char *const diff_commands[] = {
-    "qv_btncfg", "qv_btnchk", "qv_circle8", "qv_clrdgr", "qv_cpset8", "qv_dialog", "qv_dialog_setprm",
-    "qv_drop8_updat", "qv_fill8", "qv_gdecode8", "qv_gencode8", "qv_getpallock", "qv_gfree8", "qv_gkeep8",
-    "qv_gmode8", "qv_grot8", "qv_grtn8", "qv_invbtn", "qv_line8", "qv_pallock", "qv_pdrop8", "qv_pget8",
-    "qv_pset8", "qv_rotset8", "qv_seek_resid", "qv_show_win", "qv_soquare8", "qv_tscreen"};
-
 bool takes_screen(const char *name)
 {
-    static const char *const names[] = {"qv_circle8", "qv_cpset8",  "qv_drop8_updat", "qv_fill8",    "qv_gkeep8",
-                                        "qv_grot8",   "qv_grtn8",   "qv_invbtn",      "qv_line8",    "qv_pdrop8",
-                                        "qv_pget8",   "qv_pset8",   "qv_seek_resid",  "qv_show_win", "qv_soquare8",
-                                        "qv_tscreen"};
-    for (const char *n : names)
-        if (!strcmp(n, name))
-            return true;
+#define QV_COMMAND_ROW(ordinal, cmd, stem, group, p1, p2, p3, p4, refused) \
+    if (!strcmp(#cmd, name))                                              \
+        return p1 == ptr_screen_read || p1 == ptr_screen_write;
+#include "qv_commands.inc"
+#undef QV_COMMAND_ROW
     return false;
 }
 
@@ -523,7 +517,7 @@ WIN_TEST(both_dlls_agree_on_seeded_calls)
     lcg = 12345;
     const int calls = 3000;
     for (int n = 0; n < calls && !win_current_failures; n++) {
-        const char *name = diff_commands[(next() >> 8) % 28];
+        const char *name = qv_export_list[(next() >> 8) % cmd_count].name;
         const int t = (int)((next() >> 8) % diff_screens);
         qv_screen_rec &r0 = side[0].s[t].rec;
         if ((next() >> 8) % 3 == 0) {
