@@ -84,9 +84,16 @@ qv_win_host(demo_host)
 
 # The playground: runs a script of calls against the DLL beside it.
 file(GLOB QV_PLAY_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/play/*.cpp)
-add_executable(qv_play ${QV_PLAY_SOURCES})
+# The replay compares screens with the recorder's own byte search.
+add_executable(qv_play ${QV_PLAY_SOURCES} ${CMAKE_SOURCE_DIR}/src/checked/check_diff.cpp)
+target_include_directories(qv_play PRIVATE ${CMAKE_SOURCE_DIR}/src)
 set_target_properties(qv_play PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 qv_win_host(qv_play)
+
+# The host whose run the replay tests record (tests/replay).
+add_executable(record_host ${CMAKE_SOURCE_DIR}/tests/replay/record_host.cpp)
+set_target_properties(record_host PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+qv_win_host(record_host)
 
 # A host in plain C linked at load time through the import library and the
 # public header; the DLL is copied beside it, where Windows looks first.

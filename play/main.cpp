@@ -14,8 +14,10 @@
 #include "encoding.h"
 #include "export_list.h"
 #include "fault.h"
+#include "replay.h"
 #include "run.h"
 #include "script.h"
+#include "steps_page.h"
 
 static script the_script;
 
@@ -41,6 +43,10 @@ static const char help[] =
     "Exit status: 0 done, 1 usage or a script that cannot be read, 2 a bad\n"
     "script, 3 an instruction that could not be carried out, 4 a DLL that\n"
     "cannot be loaded, 6 a call that faulted.\n"
+    "RECORDING, a folder the checked DLL recorded into (QV_PIX8_RECORD), is\n"
+    "replayed call by call and stops at the first result or screen that\n"
+    "differs (exit status 5). --steps OUT writes OUT/index.html, a picture\n"
+    "after each call that changed a screen (about --steps-max N, default 100).\n"
     "The commands:";
 
 static const char usage_line[] = "usage: qv_play [--dll PATH] [--out DIR] SCRIPT\n";
@@ -94,19 +100,27 @@ int main(int argc, char **argv)
     char dll[MAX_PATH];
     default_dll(dll, sizeof dll);
     const char *out_dir = ".";
-    const char *path = nullptr;
+    const char *path = nullptr, *steps = nullptr;
+    int steps_max = 100;
     for (int i = 1; i < argc; i++) {
         const char *a = argv[i];
         if (strcmp(a, "--help") == 0) {
             print_help();
             return 0;
         }
-        const bool takes_value = strcmp(a, "--dll") == 0 || strcmp(a, "--out") == 0;
+        const bool takes_value = strcmp(a, "--dll") == 0 || strcmp(a, "--out") == 0 || strcmp(a, "--steps") == 0 ||
+                                 strcmp(a, "--steps-max") == 0;
         if (takes_value && i + 1 < argc) {
             if (strcmp(a, "--dll") == 0)
                 snprintf(dll, sizeof dll, "%s", argv[++i]);
-            else
+            else if (strcmp(a, "--out") == 0)
                 out_dir = argv[++i];
+            else if (strcmp(a, "--steps") == 0)
+                steps = argv[++i];
+            else if ((steps_max = atoi(argv[++i])) < 2) {
+                fprintf(stderr, "--steps-max takes a number of 2 or more\n");
+                return 1;
+            }
             continue;
         }
         if (takes_value)
@@ -126,6 +140,8 @@ int main(int argc, char **argv)
         fputs(usage_line, stderr);
         return 1;
     }
+    if (is_recording(path))
+        return replay_folder(path, dll, out_dir, steps, steps_max);
     size_t size = 0;
     uint8_t *bytes = read_file(path, &size);
     if (!bytes) {
@@ -148,5 +164,12 @@ int main(int argc, char **argv)
     if (!load_commands(dll))
         return 4;
     fault_guard();
-    return run_script(&the_script, out_dir);
+    if (steps && !steps_begin(steps, steps_max)) {
+        fprintf(stderr, "cannot make the folder %s\n", steps);
+        return 3;
+    }
+    const int status = run_script(&the_script, out_dir);
+    if (!steps_finish(path))
+        fprintf(stderr, "cannot write %s/index.html\n", steps);
+    return status;
 }

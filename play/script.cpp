@@ -106,7 +106,7 @@ static void split(const char *begin, const char *end, line_words *lw)
     }
 }
 
-static void bad(script *s, int line, const char *what, const char *detail)
+static void bad(parse_state *s, int line, const char *what, const char *detail)
 {
     fprintf(stderr, "line %d: %s%s\n", line, what, detail);
     s->errors++;
@@ -130,7 +130,7 @@ static int find_command(const char *name)
 
 /* unknown_name: a name that is none of a short list, reported with the
  * list. */
-static void unknown_name(script *s, int line, const char *kind, const char *name, const char *const *names, int count)
+static void unknown_name(parse_state *s, int line, const char *kind, const char *name, const char *const *names, int count)
 {
     char detail[256];
     int n = snprintf(detail, sizeof detail, "unknown %s %s (the %ss are ", kind, name, kind);
@@ -140,7 +140,7 @@ static void unknown_name(script *s, int line, const char *kind, const char *name
 }
 
 /* unknown_command: too many names to list, so the nearest are named. */
-static void unknown_command(script *s, int line, const char *name)
+static void unknown_command(parse_state *s, int line, const char *name)
 {
     static const char *const instructions[] = {"screen", "pos", "set", "text", "dump", "bytes", "png"};
     const int instruction_count = sizeof instructions / sizeof instructions[0];
@@ -158,7 +158,7 @@ static void unknown_command(script *s, int line, const char *name)
 
 /* number_words: words first ... first + count - 1 as numbers into o->n;
  * false after reporting the first that does not parse. */
-static bool number_words(script *s, const line_words *lw, int first, int count, op *o)
+static bool number_words(parse_state *s, const line_words *lw, int first, int count, op *o)
 {
     for (int i = 0; i < count; i++) {
         if (parse_number(lw->w[first + i], &o->n[i]) != number_ok) {
@@ -171,7 +171,7 @@ static bool number_words(script *s, const line_words *lw, int first, int count, 
     return true;
 }
 
-static bool word_count(script *s, const line_words *lw, int least, int most, const char *usage, int line)
+static bool word_count(parse_state *s, const line_words *lw, int least, int most, const char *usage, int line)
 {
     if (lw->count - 1 >= least && lw->count - 1 <= most)
         return true;
@@ -182,11 +182,70 @@ static bool word_count(script *s, const line_words *lw, int least, int most, con
 }
 
 /* parse_line: one non-empty line into o; false when it is bad (reported). */
-static bool parse_line(script *s, const line_words *lw, const char *end, const op *screen_op, op *o)
+/* screen_number: "N" of load-screen or use, 1 to max_screens. */
+static bool screen_number(parse_state *s, const char *w, int line, int32_t *out)
 {
-    const bool have_screen = screen_op != nullptr;
+    if (parse_number(w, out) == number_ok && *out >= 1 && *out <= max_screens)
+        return true;
+    char detail[96];
+    snprintf(detail, sizeof detail, "a screen number is 1 to %d, not %s", (int)max_screens, w);
+    bad(s, line, "", detail);
+    return false;
+}
+
+/* recording_line: the lines a recording adds; false when name is none of
+ * them, *ok whether the line was good. */
+static bool recording_line(parse_state *s, const line_words *lw, op *o, bool *ok)
+{
+    const char *name = lw->w[0];
+    const int line = o->line;
+    *ok = false;
+    if (strcmp(name, "load-screen") == 0) {
+        o->kind = op_load;
+        if (!word_count(s, lw, 2, 2, "N FILE", line) || !screen_number(s, lw->w[1], line, &o->n[0]))
+            return true;
+        strcpy(o->text, lw->w[2]);
+        s->defined[o->n[0]] = true;
+        s->current = o->n[0];
+        s->size[0] = s->size[1] = 0;
+    } else if (strcmp(name, "use") == 0) {
+        o->kind = op_use;
+        if (!word_count(s, lw, 1, 1, "N", line) || !screen_number(s, lw->w[1], line, &o->n[0]))
+            return true;
+        if (!s->defined[o->n[0]]) {
+            bad(s, line, "use of a screen no line has made: ", lw->w[1]);
+            return true;
+        }
+        s->current = o->n[0];
+        s->size[0] = s->size[1] = 0;
+    } else if (strcmp(name, "changes") == 0) {
+        o->kind = op_changes;
+        if (!word_count(s, lw, 1, 1, "FILE", line))
+            return true;
+        strcpy(o->text, lw->w[1]);
+    } else if (strcmp(name, "expect") == 0 || strcmp(name, "answer") == 0) {
+        o->kind = name[0] == 'e' ? op_expect : op_answer;
+        if (!word_count(s, lw, 1, 1, "R", line) || !number_words(s, lw, 1, 1, o))
+            return true;
+        if (o->kind == op_expect && !s->had_call) {
+            bad(s, line, "expect before any call", "");
+            return true;
+        }
+    } else {
+        return false;
+    }
+    *ok = true;
+    return true;
+}
+
+static bool parse_line(parse_state *s, const line_words *lw, const char *end, op *o)
+{
+    const bool have_screen = s->defined[s->current];
     const char *name = lw->w[0];
     int line = o->line;
+    bool good;
+    if (recording_line(s, lw, o, &good))
+        return good;
     if (strcmp(name, "screen") == 0) {
         if (!word_count(s, lw, 2, 4, "W H [PALETTE [FILL]]", line) || !number_words(s, lw, 1, 2, o))
             return false;
@@ -209,6 +268,9 @@ static bool parse_line(script *s, const line_words *lw, const char *end, const o
                 return false;
             }
         }
+        s->defined[s->current] = true;
+        s->size[0] = o->n[0];
+        s->size[1] = o->n[1];
         return true;
     }
     static const char *const on_screen[] = {"pos", "set", "dump", "bytes", "png"};
@@ -259,7 +321,7 @@ static bool parse_line(script *s, const line_words *lw, const char *end, const o
             bad(s, line, "the scale is 1 to 32, not ", lw->w[2]);
             return false;
         }
-        if (screen_op->n[0] * o->n[0] > max_picture_side || screen_op->n[1] * o->n[0] > max_picture_side) {
+        if (s->size[0] * o->n[0] > max_picture_side || s->size[1] * o->n[0] > max_picture_side) {
             char detail[96];
             snprintf(detail, sizeof detail, "a picture is at most %d pixels a side: use a smaller scale",
                      (int)max_picture_side);
@@ -279,9 +341,14 @@ static bool parse_line(script *s, const line_words *lw, const char *end, const o
         const char *w = lw->w[1 + i];
         word *out = &o->words[i];
         out->value = 0;
+        int32_t n = 0;
         if (strcmp(w, "@screen") == 0)
             out->kind = word_screen;
-        else if (strcmp(w, "@palette") == 0)
+        else if (strncmp(w, "@screen", 7) == 0 && w[7] >= '1' && w[7] <= '9' && parse_number(w + 7, &n) == number_ok &&
+                 n <= max_screens) {
+            out->kind = word_screen;
+            out->value = n;
+        } else if (strcmp(w, "@palette") == 0)
             out->kind = word_palette;
         else if (strcmp(w, "@buffer") == 0)
             out->kind = word_buffer;
@@ -297,51 +364,65 @@ static bool parse_line(script *s, const line_words *lw, const char *end, const o
             bad(s, line, "", detail);
             return false;
         }
-        if (out->kind == word_screen && !have_screen) {
-            bad(s, line, "@screen before any screen line", "");
+        if (out->kind == word_screen && !s->defined[out->value ? out->value : s->current]) {
+            bad(s, line, w, out->value ? " before any line that makes that screen" : " before any screen line");
             return false;
         }
     }
+    s->had_call = true;
     return true;
+}
+
+void parse_begin(parse_state *p)
+{
+    memset(p, 0, sizeof *p);
+    p->current = 1;
+}
+
+bool parse_text_line(parse_state *p, const char *begin, const char *end, int line, op *o)
+{
+    const char *hash = (const char *)memchr(begin, '#', end - begin);
+    line_words lw;
+    split(begin, hash ? hash : end, &lw);
+    if (lw.long_word >= 0) {
+        char detail[96];
+        if (lw.long_word == 0)
+            snprintf(detail, sizeof detail, "the name '%s...' is longer than %d characters", lw.long_start,
+                     word_size - 1);
+        else
+            snprintf(detail, sizeof detail, "word %d '%s...' is longer than %d characters", lw.long_word,
+                     lw.long_start, word_size - 1);
+        bad(p, line, "", detail);
+        return false;
+    }
+    if (lw.count == 0)
+        return false;
+    memset(o, 0, sizeof *o);
+    o->line = line;
+    return parse_line(p, &lw, hash ? hash : end, o);
 }
 
 void parse_script(script *s, const char *text)
 {
     s->op_count = 0;
-    s->errors = 0;
-    const op *screen_op = nullptr;
+    parse_state p;
+    parse_begin(&p);
     int line = 0;
-    for (const char *p = text; *p;) {
-        const char *end = strchr(p, '\n');
+    for (const char *at = text; *at;) {
+        const char *end = strchr(at, '\n');
         if (!end)
-            end = p + strlen(p);
+            end = at + strlen(at);
         line++;
-        const char *hash = (const char *)memchr(p, '#', end - p);
-        line_words lw;
-        split(p, hash ? hash : end, &lw);
-        if (lw.long_word >= 0) {
-            char detail[96];
-            if (lw.long_word == 0)
-                snprintf(detail, sizeof detail, "the name '%s...' is longer than %d characters", lw.long_start,
-                         word_size - 1);
-            else
-                snprintf(detail, sizeof detail, "word %d '%s...' is longer than %d characters", lw.long_word,
-                         lw.long_start, word_size - 1);
-            bad(s, line, "", detail);
-        } else if (lw.count > 0) {
-            if (s->op_count == max_lines) {
-                bad(s, line, "more than 4096 instructions", "");
+        static op spare;
+        const bool full = s->op_count == max_lines;
+        if (parse_text_line(&p, at, end, line, full ? &spare : &s->ops[s->op_count])) {
+            if (full) {
+                bad(&p, line, "more than 4096 instructions", "");
                 break;
             }
-            op *o = &s->ops[s->op_count];
-            memset(o, 0, sizeof *o);
-            o->line = line;
-            if (parse_line(s, &lw, hash ? hash : end, screen_op, o)) {
-                if (o->kind == op_screen)
-                    screen_op = o;
-                s->op_count++;
-            }
+            s->op_count++;
         }
-        p = *end ? end + 1 : end;
+        at = *end ? end + 1 : end;
     }
+    s->errors = p.errors;
 }

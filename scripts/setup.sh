@@ -26,6 +26,8 @@ want llvm
 want lld
 # the playground's and the pictures' checks
 want python3
+# the replay's page of pictures, opened in a real browser
+want chromium
 if [ "${1:-}" = bench ]; then
   want libbenchmark-dev:i386
   # peers measured beside the library (linked into bench/ only) and the chart

@@ -4,6 +4,7 @@
 #include "checked.h"
 
 #include "check_log.h"
+#include "check_recording.h"
 #include "check_rules.h"
 #include "check_trace.h"
 #include "../exports/commands.h"
@@ -16,12 +17,14 @@ void checked_attach(void)
     check_forget();
     trace_reset();
     log_open();
+    record_open();
 }
 
 void checked_detach(void)
 {
     if (log_tracing())
         trace_profile();
+    record_close();
     log_close();
 }
 
@@ -38,16 +41,21 @@ static int32_t checked_call(command_id cmd, command_fn run, void *caller, qv_wor
     if (!check_words(c, &result)) {
         if (log_tracing())
             trace_call(c, result, true, 0);
+        record_refused(c, result);
         if (log_break_wanted())
             plat_debug_break();
         return result;
     }
-    if (!log_tracing())
-        return run(w1, w2, w3, w4);
-    const uint64_t start = plat_ticks();
-    result = run(w1, w2, w3, w4);
-    const uint64_t ticks = plat_ticks() - start;
-    trace_call(c, result, false, ticks);
+    record_begin(c);
+    if (!log_tracing()) {
+        result = run(w1, w2, w3, w4);
+    } else {
+        const uint64_t start = plat_ticks();
+        result = run(w1, w2, w3, w4);
+        const uint64_t ticks = plat_ticks() - start;
+        trace_call(c, result, false, ticks);
+    }
+    record_end(c, result);
     return result;
 }
 

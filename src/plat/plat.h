@@ -103,4 +103,12 @@ void plat_debug_break(void);
 uint64_t plat_ticks(void);
 uint64_t plat_tick_rate(void);
 
+/* The recorder's files: a folder made when missing (1 when it is there
+ * afterwards), a file created empty for writing (0 when it cannot be), and
+ * whole writes (1 when every byte went out). */
+int32_t plat_make_dir(const char *path);
+plat_handle plat_file_create(const char *path);
+int32_t plat_file_write(plat_handle file, const void *data, uint32_t length);
+void plat_file_close(plat_handle file);
+
 #endif

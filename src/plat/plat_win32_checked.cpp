@@ -79,3 +79,28 @@ uint64_t plat_tick_rate(void)
     QueryPerformanceFrequency(&f);
     return static_cast<uint64_t>(f.QuadPart);
 }
+
+int32_t plat_make_dir(const char *path)
+{
+    if (CreateDirectoryA(path, nullptr))
+        return 1;
+    const DWORD a = GetFileAttributesA(path);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
+}
+
+plat_handle plat_file_create(const char *path)
+{
+    HANDLE f = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return 0;
+    return static_cast<plat_handle>(reinterpret_cast<uintptr_t>(f));
+}
+
+int32_t plat_file_write(plat_handle file, const void *data, uint32_t length)
+{
+    DWORD written = 0;
+    const BOOL ok = WriteFile(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(file)), data, length, &written, nullptr);
+    return ok && written == length ? 1 : 0;
+}
+
+void plat_file_close(plat_handle file) { CloseHandle(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(file))); }

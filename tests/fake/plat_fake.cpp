@@ -224,3 +224,41 @@ void plat_debug_break(void) { fake.breaks++; }
 uint64_t plat_ticks(void) { return fake.ticks += fake.tick_step; }
 
 uint64_t plat_tick_rate(void) { return fake.tick_rate; }
+
+static bool listed(const std::vector<std::string> &v, const std::string &s)
+{
+    for (const std::string &e : v)
+        if (e == s)
+            return true;
+    return false;
+}
+
+int32_t plat_make_dir(const char *path)
+{
+    if (listed(fake.unwritable, path))
+        return 0;
+    if (!listed(fake.dirs, path))
+        fake.dirs.push_back(path);
+    return 1;
+}
+
+plat_handle plat_file_create(const char *path)
+{
+    if (listed(fake.unwritable, path))
+        return 0;
+    plat_handle h = fake.next_handle++;
+    fake.open_files[h] = path;
+    fake.files[path].clear();
+    return h;
+}
+
+int32_t plat_file_write(plat_handle file, const void *data, uint32_t length)
+{
+    if (length > fake.write_room)
+        return 0;
+    fake.write_room -= length;
+    fake.files[fake.open_files.at(file)].append(static_cast<const char *>(data), length);
+    return 1;
+}
+
+void plat_file_close(plat_handle file) { fake.open_files.erase(file); }

@@ -38,6 +38,9 @@ struct fake_platform {
     std::vector<std::string> debug_out;         /* OutputDebugStringA texts, in order */
     std::map<std::string, std::string> files;   /* log files by path: everything appended */
     std::map<plat_handle, std::string> open_files; /* open log handles and their paths */
+    std::vector<std::string> dirs;              /* folders that exist */
+    std::vector<std::string> unwritable;        /* paths where folders and files cannot be made */
+    uint64_t write_room = UINT64_MAX;           /* bytes the disk takes before a write fails */
     uint64_t ticks = 0, tick_step = 5, tick_rate = 1000000; /* each reading advances by tick_step */
     plat_handle stderr_handle = 0xE770;         /* what the standard error is */
     int breaks = 0;                             /* DebugBreak calls */
