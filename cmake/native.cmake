@@ -119,12 +119,14 @@ if(NOT QV_BENCH)
       ${QV_WIN32_DIR} ${CMAKE_BINARY_DIR}/docs_examples)
     set_tests_properties(docs.examples PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300 RESOURCE_LOCK desktop)
     # Recordings of the checked DLL replayed by the playground, and the
-    # page of pictures in headless Chromium.
+    # page of pictures in headless Chromium. The test host opens a file
+    # dialog, which a dialog test's answering thread must not find.
     foreach(part demo host page)
       add_test(NAME replay.${part} COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/scripts/replay_test.py ${part}
         ${QV_WIN32_DIR} ${CMAKE_BINARY_DIR}/replay_${part})
       set_tests_properties(replay.${part} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900)
     endforeach()
+    set_tests_properties(replay.host replay.page PROPERTIES RESOURCE_LOCK desktop)
     file(GLOB qv_win_groups CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/test_*.cpp)
     foreach(file IN LISTS qv_win_groups)
       get_filename_component(stem ${file} NAME_WE)

@@ -115,6 +115,8 @@ void draw_picture(picture *p, int sw, int sh, const uint8_t *bits, const void *c
     const int strip_row = (used_count < 16 ? used_count : 16) * (swatch + 1);
     const int body_w = sw * scale > strip_row ? sw * scale : strip_row;
     p->w = r.left + body_w > r.right ? r.left + body_w : r.right;
+    p->left = r.left;
+    p->top = r.top;
     const int per_row = body_w / (swatch + 1);
     const int strip_rows = (used_count + per_row - 1) / per_row;
     const int strip_top = r.top + sh * scale + scale;

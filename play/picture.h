@@ -22,6 +22,7 @@
 
 struct picture {
     int w, h;
+    int left, top;            /* where the cells begin, past the rulers */
     std::vector<uint8_t> rgb; /* red, green, blue, top row first */
 };
 

@@ -106,7 +106,7 @@ static void draw_outline(picture *p, int w, int h, const std::vector<bool> &chan
             y1 = y > y1 ? y : y1;
             if (scale < 4)
                 continue;
-            const int px = x * scale, py = y * scale;
+            const int px = p->left + x * scale, py = p->top + y * scale;
             if (!at(x - 1, y))
                 paint(p, px, py, 1, scale);
             if (!at(x + 1, y))
@@ -120,18 +120,18 @@ static void draw_outline(picture *p, int w, int h, const std::vector<bool> &chan
         return;
     /* the frame, clipped to the screen's part of the picture */
     const int l = x0 * scale - 1, t = y0 * scale - 1, r = (x1 + 1) * scale, b = (y1 + 1) * scale;
-    const int sw = w * scale, sh = h * scale;
+    const int sw = w * scale, sh = h * scale, ox = p->left, oy = p->top;
     for (int x = l; x <= r; x++) {
         if (x >= 0 && x < sw && t >= 0)
-            paint(p, x, t, 1, 1);
+            paint(p, ox + x, oy + t, 1, 1);
         if (x >= 0 && x < sw && b < sh)
-            paint(p, x, b, 1, 1);
+            paint(p, ox + x, oy + b, 1, 1);
     }
     for (int y = t; y <= b; y++) {
         if (y >= 0 && y < sh && l >= 0)
-            paint(p, l, y, 1, 1);
+            paint(p, ox + l, oy + y, 1, 1);
         if (y >= 0 && y < sh && r < sw)
-            paint(p, r, y, 1, 1);
+            paint(p, ox + r, oy + y, 1, 1);
     }
 }
 

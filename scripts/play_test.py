@@ -10,20 +10,19 @@
                                              its lines under each call
 
 Pictures are checked against the layout that play/picture.h describes,
-worked out here on its own: cells of the entry's colour, the faint grid and
-the rulers from scale 4 up, and the strip of used entries. The scripts use
-the grey palette, where entry i is (i, i, i)."""
+worked out on its own in picture_model.py. The scripts use the grey palette,
+where entry i is (i, i, i)."""
 import os
 import re
 import subprocess
 import sys
 import tempfile
 
+from picture_model import expected_picture
 from png_read import first_difference, read_png
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WINE_RUN = os.path.join(HERE, "wine-run.sh")
-BACKGROUND = (224, 224, 224)
 
 
 def run(exe, script, cwd):
@@ -108,75 +107,6 @@ def bad(exe, table):
     return 1 if failed else 0
 
 
-def faint(c):
-    return tuple((7 * v + 128) // 8 for v in c)
-
-
-INK = (64, 64, 64)
-# The rulers' digits, five rows of three dots each, "#" a dot.
-DIGITS = ["###|# #|# #|# #|###", " # |## | # | # |###", "###|  #|###|#  |###", "###|  #|###|  #|###",
-          "# #|# #|###|  #|  #", "###|#  |###|  #|###", "###|#  |###|# #|###", "###|  #|  #|  #|  #",
-          "###|# #|###|# #|###", "###|# #|###|  #|###"]
-
-
-def label(rows, left, top, n, f):
-    """Draws n in digits of f x f dots, one dot column apart."""
-    for i, ch in enumerate(str(n)):
-        dots = DIGITS[int(ch)].replace("|", "")
-        for k, dot in enumerate(dots):
-            if dot == "#":
-                for y in range(f):
-                    for x in range(f):
-                        rows[top + k // 3 * f + y][left + 4 * f * i + k % 3 * f + x] = INK
-
-
-def label_width(n, f):
-    return len(str(n)) * 4 * f - f
-
-
-def expected_picture(dump, scale):
-    h, w = len(dump), len(dump[0])
-    used = sorted({v for row in dump for v in row})
-    swatch = max(scale, 6)
-    f = 0 if scale < 4 else 2 if scale >= 12 else 1
-    top = 9 * f + 1 if f else 0
-    left = 1 + 4 * f + max(label_width(y, f) for y in range(0, h, 5)) if f else 0
-    mid = (scale - 1) // 2
-    body = max(w * scale, min(len(used), 16) * (swatch + 1))
-    width = left + body
-    if f:
-        last = (w - 1) // 5 * 5
-        width = max(width, left + last * scale + mid - (label_width(last, f) - 1) // 2 + label_width(last, f))
-    per_row = body // (swatch + 1)
-    strip = top + h * scale + scale
-    height = strip + (len(used) + per_row - 1) // per_row * (swatch + 1)
-    rows = [[BACKGROUND] * width for _ in range(height)]
-    for y in range(h * scale):
-        for x in range(w * scale):
-            c = (dump[y // scale][x // scale],) * 3
-            grid = scale >= 4 and (x % scale == scale - 1 or y % scale == scale - 1)
-            rows[top + y][left + x] = faint(c) if grid else c
-    if f:
-        for x in range(w):
-            cx, length = left + x * scale + mid, 3 * f if x % 5 == 0 else f
-            for y in range(top - 1 - length, top - 1):
-                rows[y][cx] = INK
-            if x % 5 == 0:
-                label(rows, cx - (label_width(x, f) - 1) // 2, 0, x, f)
-        for y in range(h):
-            cy, length = top + y * scale + mid, 3 * f if y % 5 == 0 else f
-            for x in range(left - 1 - length, left - 1):
-                rows[cy][x] = INK
-            if y % 5 == 0:
-                label(rows, left - 1 - 4 * f - label_width(y, f), cy - (5 * f - 1) // 2, y, f)
-    for k, v in enumerate(used):
-        x0, y0 = left + k % per_row * (swatch + 1), strip + k // per_row * (swatch + 1)
-        for y in range(y0, y0 + swatch):
-            for x in range(x0, x0 + swatch):
-                rows[y][x] = (v, v, v)
-    return width, height, rows
-
-
 def picture(exe, script):
     failed = 0
     with tempfile.TemporaryDirectory() as tmp:
@@ -192,7 +122,7 @@ def picture(exe, script):
             elif line.startswith(" ") and dump is not None:
                 dump.append([int(v, 16) for v in line.split()])
             elif m:
-                want = expected_picture(dump, int(m.group(2)))
+                want = expected_picture(dump, int(m.group(2)))[:3]
                 got = read_png(os.path.join(tmp, m.group(1)))
                 diff = first_difference(got, want)
                 if diff or (got[0], got[1]) != (int(m.group(3)), int(m.group(4))):

@@ -18,13 +18,13 @@ import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import zlib
+
+from picture_model import expected_picture
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WINE_RUN = os.path.join(HERE, "wine-run.sh")
 OUTLINE = (255, 0, 255)
-BACKGROUND = (224, 224, 224)
 
 
 def win(path):
@@ -90,7 +90,8 @@ def demo(w32, work):
 
 
 def log_lines(path):
-    return [l for l in open(path).read().replace("\r", "").splitlines() if l.startswith("qv_pix8 record:")] \
+    """The recorder's lines in a log: kinds 121 and above."""
+    return [l for l in open(path).read().replace("\r", "").splitlines() if re.match(r"#12\d warning: ", l)] \
         if os.path.exists(path) else []
 
 
@@ -109,7 +110,8 @@ def host(w32, work):
     if len(set(outputs.values())) != 1 or "digest" not in outputs["release"]:
         problems.append(f"recording changed what the host saw: {outputs}")
     said = log_lines(log)
-    if len(said) != 1 or "cannot write into" not in said[0] or os.path.exists(os.path.join(blocker, "rec")):
+    if len(said) != 1 or not said[0].startswith("#122 warning: nothing is recorded: cannot write into ") or \
+            "called from" in said[0] or os.path.exists(os.path.join(blocker, "rec")):
         problems.append(f"an unwritable folder: the log says {said}")
     for dll in ("qv_pix8.dll", "qv_pix8_checked.dll"):
         out = expect_clean(w32, dll, rec, problems)
@@ -131,7 +133,9 @@ def host(w32, work):
     said = log_lines(log)
     size = sum(os.path.getsize(os.path.join(bounded, f)) for f in os.listdir(bounded))
     last = open(os.path.join(bounded, "script.qvs")).read().rstrip("\n").splitlines()[-1]
-    if rc != 0 or len(said) != 1 or "reached its bound of 2 MiB" not in said[0] or size > 2 << 20 or \
+    if rc != 0 or len(said) != 1 or not re.match(r"#121 warning: qv_\w+\(.*\): the recording into .* stops after \d+ "
+                                                  r"calls: it reached its bound of 2 MiB .* \(called from 0x[0-9A-F]{8}\)$",
+                                                  said[0]) or size > 2 << 20 or \
             not last.startswith("# the recording stops here: it reached its bound of 2 MiB"):
         problems.append(f"the bound: exit {rc}, log {said}, {size} bytes, last line '{last}'")
     expect_clean(w32, "qv_pix8.dll", bounded, problems)
@@ -209,28 +213,12 @@ def screens_at(folder, wanted):
 def step_picture(w, h, before, after):
     """The page's picture of a step, worked out from play/steps_page.h and
     play/picture.h on their own."""
-    side = max(w, h)
-    scale = max(1, min(8, 1280 // side))
+    scale = max(1, min(8, 1280 // max(w, h)))
     table, bits = after[:1024], after[1024:]
-    colour = lambda i: (table[4 * i + 2], table[4 * i + 1], table[4 * i])
-    used = sorted(set(bits))
-    swatch = max(scale, 6)
-    width = max(w * scale, min(len(used), 16) * (swatch + 1))
-    per_row, top = width // (swatch + 1), h * scale + scale
-    height = top + (len(used) + per_row - 1) // per_row * (swatch + 1)
-    px = [[BACKGROUND] * width for _ in range(height)]
     index = lambda x, y: x + w * (h - 1 - y)
+    cells = [[bits[index(x, y)] for x in range(w)] for y in range(h)]
+    _, _, px, left, top = expected_picture(cells, scale, lambda i: (table[4 * i + 2], table[4 * i + 1], table[4 * i]))
     changed = lambda x, y: 0 <= x < w and 0 <= y < h and before[1024 + index(x, y)] != bits[index(x, y)]
-    for y in range(h * scale):
-        for x in range(w * scale):
-            c = colour(bits[index(x // scale, y // scale)])
-            grid = scale >= 4 and (x % scale == scale - 1 or y % scale == scale - 1)
-            px[y][x] = tuple((7 * v + 128) // 8 for v in c) if grid else c
-    for k, v in enumerate(used):
-        x0, y0 = k % per_row * (swatch + 1), top + k // per_row * (swatch + 1)
-        for y in range(y0, y0 + swatch):
-            for x in range(x0, x0 + swatch):
-                px[y][x] = colour(v)
     cells = [(x, y) for y in range(h) for x in range(w) if changed(x, y)]
     if scale >= 4:
         for x, y in cells:
@@ -239,14 +227,14 @@ def step_picture(w, h, before, after):
                 if not changed(x + dx, y + dy):
                     for i in xs:
                         for j in ys:
-                            px[y * scale + j][x * scale + i] = OUTLINE
+                            px[top + y * scale + j][left + x * scale + i] = OUTLINE
     elif cells:
         l, t = min(c[0] for c in cells) * scale - 1, min(c[1] for c in cells) * scale - 1
         r, b = (max(c[0] for c in cells) + 1) * scale, (max(c[1] for c in cells) + 1) * scale
         for x in range(l, r + 1):
             for y in range(t, b + 1):
                 if (x in (l, r) or y in (t, b)) and 0 <= x < w * scale and 0 <= y < h * scale:
-                    px[y][x] = OUTLINE
+                    px[top + y][left + x] = OUTLINE
     return [bytes(v for p in row for v in p) for row in px]
 
 

@@ -2,8 +2,9 @@
  * with the number that opens the line and that QV_PIX8_MUTE names. The
  * numbers never change once given: a host's muting list stays valid from one
  * version to the next. Kinds 1 ... 99 refuse the call; 101 and above are
- * warnings, the call runs. Each memory block has two kinds, its pointer
- * null and the block not usable, one after the other. */
+ * warnings, the call runs; 121 and above are the recorder's (it never fails
+ * a call either). Each memory block has two kinds, its pointer null and the
+ * block not usable, one after the other. */
 #ifndef QV_CHECKED_CHECK_KINDS_H
 #define QV_CHECKED_CHECK_KINDS_H
 
@@ -33,6 +34,11 @@ enum msg_kind {
     msg_pal_mode = 109,
     msg_not_window = 110,
     msg_negative_side = 111,
+
+    msg_record_bound = 121,
+    msg_record_folder = 122,
+    msg_record_ends = 123,
+    msg_record_limit = 124,
 
     msg_kind_limit = 128 /* every number lies below this */
 };

@@ -154,9 +154,11 @@ void log_message(log_text &t)
     const uint32_t k = static_cast<uint32_t>(t.kind);
     if (muted[k / 64] & (1ull << (k % 64)))
         return;
-    put_str(t, " (called from ");
-    put_hex(t, t.caller);
-    put_str(t, ")");
+    if (t.caller) {
+        put_str(t, " (called from ");
+        put_hex(t, t.caller);
+        put_str(t, ")");
+    }
     log_line(t.text);
     if (kind_refuses(t.kind))
         break_now = breaking;

@@ -39,11 +39,12 @@ void put_int(log_text &t, int64_t v);
 void put_uint(log_text &t, uint64_t v);
 void put_hex(log_text &t, uint32_t v); /* 0x and eight upper-case digits */
 
-/* log_start: a message line of the kind: "#4 refused: " or "#102 warning: ". */
+/* log_start: a message line of the kind: "#4 refused: " or "#102 warning: ".
+ * caller is 0 for a line that no call gave (one written at load). */
 void log_start(log_text &t, msg_kind kind, uint32_t caller);
 
-/* log_message: ends a message line with its caller and writes it, unless
- * QV_PIX8_MUTE names its kind. */
+/* log_message: ends a message line with its caller, if any, and writes it,
+ * unless QV_PIX8_MUTE names its kind. */
 void log_message(log_text &t);
 
 /* log_call_begins: a new call is checked. log_break_wanted: QV_PIX8_BREAK is

@@ -86,15 +86,21 @@ static void add_line(const char *text)
     rec.lines[rec.lines_len++] = '\n';
 }
 
-static void say(const char *what, const char *detail)
+/* The call under way, named in the recorder's own log lines; null while
+ * the DLL loads and unloads. */
+static const check_call *now_call;
+
+static void say(msg_kind kind, const char *what, const char *detail)
 {
     log_text t;
-    t.len = 0;
-    t.text[0] = 0;
-    put_str(t, "qv_pix8 record: ");
+    log_start(t, kind, now_call ? now_call->caller : 0);
+    if (now_call) {
+        put_call(t, *now_call);
+        put_str(t, ": ");
+    }
     put_str(t, what);
     put_str(t, detail);
-    log_line(t.text);
+    log_message(t);
 }
 
 static void close_all(void)
@@ -111,7 +117,7 @@ static void close_all(void)
 
 /* stop: the recording ends here, with a last comment in the script and one
  * log line saying why. */
-static void stop(const char *why)
+static void stop(msg_kind kind, const char *why)
 {
     log_text t;
     t.len = 0;
@@ -123,13 +129,14 @@ static void stop(const char *why)
         t.len = stop_room;
     plat_file_write(rec.script, t.text, t.len);
     t.len = 0;
+    t.text[0] = 0;
+    put_str(t, "the recording into ");
     put_str(t, rec.dir);
-    put_str(t, ": ");
-    put_str(t, why);
-    put_str(t, "; recording stops after ");
+    put_str(t, " stops after ");
     put_uint(t, rec.calls);
-    put_str(t, " calls");
-    say(t.text, "");
+    put_str(t, " calls: ");
+    put_str(t, why);
+    say(kind, t.text, "");
     close_all();
 }
 
@@ -139,7 +146,7 @@ static bool write_out(plat_handle f, const void *data, uint32_t n)
         rec.written += n;
         return true;
     }
-    stop("a write failed (is the disk full?)");
+    stop(msg_record_ends, "a write failed (is the disk full?)");
     return false;
 }
 
@@ -166,7 +173,8 @@ static uint64_t read_limit(void)
     }
     ok = ok && mib >= 1 && mib <= 1048576;
     if (n > 0 && !ok)
-        say("QV_PIX8_RECORD_LIMIT is not a number of MiB from 1 to 1048576; the bound stays at 256 MiB", "");
+        say(msg_record_limit, "QV_PIX8_RECORD_LIMIT is not a number of MiB from 1 to 1048576; the bound stays at 256 MiB",
+            "");
     return (ok ? mib : static_cast<uint64_t>(record_default_mib)) << 20;
 }
 
@@ -178,7 +186,7 @@ void record_open(void)
         return;
     if (n >= sizeof rec.dir) {
         rec = recorder();
-        say("the folder QV_PIX8_RECORD names is longer than 399 characters; nothing is recorded", "");
+        say(msg_record_folder, "the folder QV_PIX8_RECORD names is longer than 399 characters; nothing is recorded", "");
         return;
     }
     rec.bound = read_limit();
@@ -193,7 +201,7 @@ void record_open(void)
         char dir[dir_room];
         memcpy(dir, rec.dir, sizeof dir);
         close_all();
-        say("cannot write into ", dir);
+        say(msg_record_folder, "nothing is recorded: cannot write into ", dir);
         return;
     }
     rec.on = true;
@@ -300,7 +308,7 @@ static tracked *track(uint32_t address)
     t->copy = static_cast<uint8_t *>(malloc(table_bytes + static_cast<size_t>(n)));
     if (!t->copy) {
         t->record = 0;
-        stop("no memory for a copy of the screen");
+        stop(msg_record_ends, "no memory for a copy of the screen");
         return nullptr;
     }
     t->record = address;
@@ -408,10 +416,8 @@ static bool text_line(const char *s, uint32_t room)
     return true;
 }
 
-void record_begin(const check_call &c)
+static void begin_call(const check_call &c)
 {
-    if (!rec.on)
-        return;
     rec.seen++;
     rec.screen = nullptr;
     rec.captured = false;
@@ -509,7 +515,7 @@ static bool write_capture(const tracked *t)
     file_path(path, name);
     const plat_handle f = plat_file_create(path);
     if (!f) {
-        stop("a capture file cannot be made");
+        stop(msg_record_ends, "a capture file cannot be made");
         return false;
     }
     const uint32_t head[4] = {0x43535651u /* "QVSC" */, 1, static_cast<uint32_t>(t->width),
@@ -520,10 +526,8 @@ static bool write_capture(const tracked *t)
     return ok;
 }
 
-void record_end(const check_call &c, int32_t result)
+static void end_call(const check_call &c, int32_t result)
 {
-    if (!rec.on)
-        return;
     log_text l;
     l.len = 0;
     l.text[0] = 0;
@@ -549,7 +553,7 @@ void record_end(const check_call &c, int32_t result)
     }
     int64_t delta = 0;
     if (rec.screen && (delta = delta_of(rec.screen, word_screen(c.w[0]))) < 0) {
-        stop("no memory for the changes of a call");
+        stop(msg_record_ends, "no memory for the changes of a call");
         return;
     }
     add_line(rec.call.text);
@@ -566,7 +570,7 @@ void record_end(const check_call &c, int32_t result)
         put_str(l, "it reached its bound of ");
         put_uint(l, rec.bound >> 20);
         put_str(l, " MiB (QV_PIX8_RECORD_LIMIT)");
-        stop(l.text);
+        stop(msg_record_bound, l.text);
         return;
     }
     if (rec.captured && !write_capture(rec.screen))
@@ -578,10 +582,8 @@ void record_end(const check_call &c, int32_t result)
         write_out(rec.changes, rec.delta, static_cast<uint32_t>(delta));
 }
 
-void record_refused(const check_call &c, int32_t result)
+static void refused_call(const check_call &c, int32_t result)
 {
-    if (!rec.on)
-        return;
     log_text l;
     l.len = 0;
     l.text[0] = 0;
@@ -591,4 +593,31 @@ void record_refused(const check_call &c, int32_t result)
     put_int(l, result);
     put_str(l, "\n");
     write_out(rec.script, l.text, l.len);
+}
+
+void record_begin(const check_call &c)
+{
+    if (!rec.on)
+        return;
+    now_call = &c;
+    begin_call(c);
+    now_call = nullptr;
+}
+
+void record_end(const check_call &c, int32_t result)
+{
+    if (!rec.on)
+        return;
+    now_call = &c;
+    end_call(c, result);
+    now_call = nullptr;
+}
+
+void record_refused(const check_call &c, int32_t result)
+{
+    if (!rec.on)
+        return;
+    now_call = &c;
+    refused_call(c, result);
+    now_call = nullptr;
 }

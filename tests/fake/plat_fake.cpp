@@ -246,7 +246,7 @@ plat_handle plat_file_create(const char *path)
 {
     if (listed(fake.unwritable, path))
         return 0;
-    plat_handle h = fake.next_handle++;
+    plat_handle h = fake.next_file++;
     fake.open_files[h] = path;
     fake.files[path].clear();
     return h;

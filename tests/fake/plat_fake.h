@@ -22,6 +22,8 @@ struct fake_call {
 struct fake_platform {
     std::vector<fake_call> log;
     plat_handle next_handle = 0x1000;          /* handles made by create calls */
+    plat_handle next_file = 0x70000000;         /* the recorder's files, numbered apart so that recording
+                                                   leaves the handles the library gets as they were */
     plat_handle active_window = 0;             /* what GetActiveWindow answers */
     std::map<plat_handle, plat_handle> selected_palette; /* per DC */
     std::vector<std::vector<uint8_t>> created_palettes;  /* LOGPALETTE bytes, in order */

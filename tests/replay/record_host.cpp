@@ -47,13 +47,28 @@ static void mix_screen(const dib_screen &s)
         mix(*(const uint32_t *)&s.table[i]);
 }
 
+/* own_dialog: a visible dialog of this process; the desktop may show
+ * another test's at the same time. */
+static BOOL CALLBACK own_dialog(HWND w, LPARAM out)
+{
+    char name[16];
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid != GetCurrentProcessId() || !IsWindowVisible(w) || !GetClassNameA(w, name, sizeof name) ||
+        strcmp(name, "#32770") != 0)
+        return TRUE;
+    *(HWND *)out = w;
+    return FALSE;
+}
+
 /* answer_dialog: finds this process's file dialog and confirms a file
  * that is there in every Wine prefix. */
 static DWORD WINAPI answer_dialog(LPVOID)
 {
     for (int i = 0; i < 400; i++) {
-        HWND d = FindWindowA("#32770", nullptr);
-        if (d && IsWindowVisible(d)) {
+        HWND d = nullptr;
+        EnumWindows(own_dialog, (LPARAM)&d);
+        if (d) {
             Sleep(300);
             SendMessageA(GetDlgItem(d, 0x47C), WM_SETTEXT, 0, (LPARAM) "C:\\windows\\win.ini");
             PostMessageA(d, WM_COMMAND, IDOK, 0);

@@ -523,9 +523,11 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer
         rep.failure = "start-up failed";
         return rep;
     }
-    if (layer == drive_checked) {
+    if (layer != drive_release) {
         fake.all_mapped = true;
         fake.windows = {0x200, 0x201, 0x202, 0x203};
+        if (layer == drive_recording)
+            fake.env["QV_PIX8_RECORD"] = drive_record_dir;
         checked_attach();
     }
     byte_source src{data, size, 0};
@@ -599,7 +601,7 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer
         if (fake.debug_out.size() > 4096)
             fake.debug_out.clear();
 
-        const command fn = layer == drive_checked ? commands[c].checked_fn : commands[c].fn;
+        const command fn = layer != drive_release ? commands[c].checked_fn : commands[c].fn;
         int32_t r = fn(words[0], words[1], words[2], words[3]);
         rep.calls++;
 #ifdef QV_FAULT_INJECTION
@@ -669,10 +671,12 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer
     return rep;
 }
 
-std::string compare_layers(const uint8_t *data, size_t size, long max_calls, long *calls)
+const char drive_record_dir[] = "C:\\rec";
+
+std::string compare_layers(const uint8_t *data, size_t size, long max_calls, long *calls, drive_layer against)
 {
     const drive_report plain = drive(data, size, max_calls, drive_release, true);
-    const drive_report checked = drive(data, size, max_calls, drive_checked, true);
+    const drive_report checked = drive(data, size, max_calls, against, true);
     if (calls)
         *calls = plain.calls;
     if (!plain.failure.empty())

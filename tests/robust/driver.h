@@ -29,8 +29,10 @@ struct drive_report {
 
 /* Which exports the driver calls: the release wrappers, or the checked
  * DLL's wrappers in front of them, against a platform on which every
- * address is mapped read-write and every screen's window exists. */
-enum drive_layer { drive_release, drive_checked };
+ * address is mapped read-write and every screen's window exists; or those
+ * with the run recorded into the folder drive_record_dir of the platform. */
+enum drive_layer { drive_release, drive_checked, drive_recording };
+extern const char drive_record_dir[];
 
 /* drive: runs the commands the bytes describe, at most max_calls of them,
  * on a fresh set of screens; stops at the first broken check. record keeps
@@ -40,9 +42,11 @@ drive_report drive(const uint8_t *data, size_t size, long max_calls, drive_layer
                    bool record = false);
 
 /* compare_layers: the same bytes driven through the release wrappers and
- * through the checked ones; empty when both runs hold every check and agree
- * on every call's result and on everything after it, otherwise the first
- * call where they part. calls, when given, gets the number of calls. */
-std::string compare_layers(const uint8_t *data, size_t size, long max_calls, long *calls = nullptr);
+ * through the checked ones (or the recording ones); empty when both runs
+ * hold every check and agree on every call's result and on everything after
+ * it, otherwise the first call where they part. calls, when given, gets the
+ * number of calls. */
+std::string compare_layers(const uint8_t *data, size_t size, long max_calls, long *calls = nullptr,
+                           drive_layer against = drive_checked);
 
 #endif
