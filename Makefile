@@ -2,13 +2,15 @@
 # Each target installs what it is missing first (scripts/setup.sh).
 JOBS ?= $(shell nproc)
 B := build
-# make bench: rounds (each the native peers, then the DLL under Wine),
-# samples per row, the least length of one timed batch of the Windows host
-# in milliseconds, and the native benchmarks that run (the peers; the
-# native builds of the library's own rows stay for profiling with perf)
-BENCH_ROUNDS ?= 3
-BENCH_SAMPLES ?= 7
-BENCH_MIN_MS ?= 2
+# make bench: rounds (each the native peers, then the shipped DLL and its
+# SSE2 build under Wine), samples per row and round, the least length of
+# one timed batch in milliseconds, the batches a sample takes the fastest
+# of, and the native benchmarks that run (the peers; the native builds of
+# the library's own rows stay for profiling with perf)
+BENCH_ROUNDS ?= 5
+BENCH_SAMPLES ?= 5
+BENCH_MIN_MS ?= 0.5
+BENCH_BATCHES ?= 5
 BENCH_PEERS ?= /(allegro|sdl|opencv)
 # BENCH_SAVE_BASELINE=1: this run's medians become docs/bench_baseline.json,
 # the yardstick later runs are held to
@@ -63,8 +65,8 @@ bench: dll
 	@bash scripts/setup.sh bench
 	@cmake -S . -B $(B)/bench -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i686.cmake -DCMAKE_BUILD_TYPE=Release -DQV_SANITIZE=OFF -DQV_BENCH=ON >/dev/null
 	@cmake --build $(B)/bench -j $(JOBS)
-	@cmake --build $(B)/win32 --target qv_bench_win -j $(JOBS)
-	@bash scripts/with-xvfb.sh bash scripts/bench-run.sh $(CURDIR)/$(B) $(BENCH_ROUNDS) $(BENCH_SAMPLES) $(BENCH_MIN_MS) '$(BENCH_PEERS)'
+	@cmake --build $(B)/win32 --target qv_bench_win qv_pix8_sse2 -j $(JOBS)
+	@bash scripts/with-xvfb.sh bash scripts/bench-run.sh $(CURDIR)/$(B) $(BENCH_ROUNDS) $(BENCH_SAMPLES) $(BENCH_MIN_MS) $(BENCH_BATCHES) '$(BENCH_PEERS)'
 	@$(BENCH_PYTHON) scripts/bench_report.py $(B)/bench/rounds docs $(if $(filter 1,$(BENCH_SAVE_BASELINE)),--save-baseline)
 
 # build/dist/qv_pix8-<version>.zip, the package for host authors

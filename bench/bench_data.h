@@ -159,4 +159,58 @@ static inline std::vector<seg> circle_centres(int32_t r)
     return c;
 }
 
+/* frame_plan: one frame a host might draw every frame on a 640 x 480
+ * screen: a background drawn back opaquely, a flat region of about 20 000
+ * pixels filled, 200 sprites of 32 x 32 with index 0 transparent, 20 of
+ * 64 x 64 turned about their middles, 300 lines, 50 box outlines, 20
+ * ellipses and 100 nearest-colour searches. */
+struct frame_turn {
+    int32_t x, y, a; /* the sprite's middle goes to (x, y), turned by a of 1024 steps */
+};
+struct frame_plan {
+    std::vector<uint8_t> background;
+    std::vector<std::pair<int32_t, int32_t>> sprites;
+    std::vector<frame_turn> turns;
+    std::vector<seg> lines, boxes, ellipses; /* ellipses by their boxes */
+    int32_t fill_x, fill_y, fill_pixels;
+    std::vector<uint32_t> colours; /* 0xRRGGBB */
+    uint8_t table[1024];           /* the screen's colour table */
+};
+
+static inline frame_plan make_frame_plan()
+{
+    frame_plan f;
+    f.background = picture_cartoon(640, 480);
+    /* the region to fill: a flat box of an index the rings never use */
+    for (int32_t y = 40; y < 165; y++)
+        memset(f.background.data() + static_cast<size_t>(y) * 640 + 40, 250, 160);
+    f.fill_x = 100;
+    f.fill_y = 100;
+    f.fill_pixels = 160 * 125;
+    bench_rng g(14);
+    for (int i = 0; i < 200; i++)
+        f.sprites.push_back({g.in(-16, 624), g.in(-16, 464)});
+    for (int i = 0; i < 20; i++)
+        f.turns.push_back({g.in(0, 639), g.in(0, 479), g.in(0, 1023)});
+    for (int i = 0; i < 300; i++)
+        f.lines.push_back({g.in(0, 639), g.in(0, 479), g.in(0, 639), g.in(0, 479)});
+    for (int i = 0; i < 50; i++) {
+        seg b = {g.in(0, 639), g.in(0, 479), g.in(0, 639), g.in(0, 479)};
+        if (b.x0 == b.x1)
+            b.x1 = b.x0 ^ 1;
+        if (b.y0 == b.y1)
+            b.y1 = b.y0 ^ 1;
+        f.boxes.push_back(b);
+    }
+    for (int i = 0; i < 20; i++) {
+        const int32_t r = g.in(5, 60), cx = g.in(r, 639 - r), cy = g.in(r, 479 - r);
+        f.ellipses.push_back({cx - r, cy - r / 2, cx + r, cy + r / 2});
+    }
+    for (int i = 0; i < 100; i++)
+        f.colours.push_back(g.next() & 0xFFFFFF);
+    for (int i = 0; i < 1024; i++)
+        f.table[i] = static_cast<uint8_t>(g.next());
+    return f;
+}
+
 #endif

@@ -65,6 +65,8 @@ static const struct { unsigned ordinal; const char *name; } qv_export_list[] = {
 # its failing allocator (tests/win/faulty/).
 string(REPLACE "LIBRARY qv_pix8\n" "LIBRARY qv_pix8_faulty\n" qv_faulty_def "${qv_def}")
 string(APPEND qv_faulty_def "  qv_fault_countdown\n  qv_fault_persist\n  qv_fault_live_blocks\n")
+# The bench's build of the DLL capped at the SSE2 path exports the same commands.
+string(REPLACE "LIBRARY qv_pix8\n" "LIBRARY qv_pix8_sse2\n" qv_sse2_def "${qv_def}")
 # qv_pix8.def links the DLL: each exported name bound to the stdcall symbol.
 # The dist form lists the DLL's exports as they are, for other linkers; the
 # package makes qv_pix8.lib from it with lld-link, which reads a decorated
@@ -76,6 +78,7 @@ file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/qv_pix8.def CONTENT "${qv_def
 # The checked DLL binds the same names and ordinals to its checking wrappers.
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/qv_pix8_checked.def CONTENT "${qv_checked_def}")
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/qv_pix8_faulty.def CONTENT "${qv_faulty_def}")
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/qv_pix8_sse2.def CONTENT "${qv_sse2_def}")
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/dist/qv_pix8.def CONTENT "${qv_dist_def}")
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/qv_pix8_import.def CONTENT "${qv_imp_def}")
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/qv_commands.inc CONTENT "${qv_inc}")

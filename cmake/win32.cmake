@@ -49,6 +49,13 @@ qv_dll(qv_pix8_faulty ${QV_RELEASE_SOURCES} ${CMAKE_SOURCE_DIR}/tests/win/faulty
 target_compile_definitions(qv_pix8_faulty PRIVATE QV_FAULT_INJECTION)
 target_include_directories(qv_pix8_faulty PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
 
+# A bench build of the DLL, never shipped and built by `make bench` only:
+# the same sources with start-up's path choice held at SSE2, so that the
+# floor every processor runs is timed beside the dispatched path.
+qv_dll(qv_pix8_sse2 ${QV_RELEASE_SOURCES} ${CMAKE_BINARY_DIR}/generated/qv_pix8_sse2.def)
+set_target_properties(qv_pix8_sse2 PROPERTIES EXCLUDE_FROM_ALL ON)
+target_compile_definitions(qv_pix8_sse2 PRIVATE QV_PATH_SSE2)
+
 # The parts our hosts share: the 8-bit DIB screen and the PNG writer, with
 # zlib's static library, so that no host imports a DLL beyond the system's.
 find_path(QV_ZLIB_INCLUDE zlib.h REQUIRED)
@@ -111,7 +118,8 @@ add_custom_command(TARGET win_linked POST_BUILD
 # same bytes and the plain forms; built by `make bench` only.
 add_subdirectory(tests/plain EXCLUDE_FROM_ALL)
 file(GLOB QV_BENCH_WIN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/win/*.cpp)
-add_executable(qv_bench_win EXCLUDE_FROM_ALL ${QV_BENCH_WIN_SOURCES} ${CMAKE_SOURCE_DIR}/src/slots/trig.cpp)
+add_executable(qv_bench_win EXCLUDE_FROM_ALL ${QV_BENCH_WIN_SOURCES} ${CMAKE_SOURCE_DIR}/src/slots/trig.cpp
+  ${CMAKE_SOURCE_DIR}/src/slots/nibbles.cpp ${CMAKE_SOURCE_DIR}/src/slots/nibbles_ssse3.cpp)
 set_target_properties(qv_bench_win PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 target_include_directories(qv_bench_win PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/bench)
 target_link_libraries(qv_bench_win PRIVATE qv_plain)

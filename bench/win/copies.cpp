@@ -1,6 +1,10 @@
 /* copies.cpp: the fastest copies of whole screens this process can make,
  * the yardstick of keeping and drawing back: the CRT's memcpy, rep movsb
- * and a plain SSE2 loop; and memset. Items are bytes. */
+ * and a plain SSE2 loop; memset; and memset of a block fresh from the C
+ * heap, freed again, as a slot command takes and gives back its blocks: the
+ * cost of the block's first touch beside the memset of a warm one. Items
+ * are bytes. */
+#include <stdlib.h>
 #include <emmintrin.h>
 #include <stdio.h>
 
@@ -51,6 +55,13 @@ static void screen_copies(const char *tag, int32_t w, int32_t h)
     measure(name, n, [&] {
         memset(dst.data(), ++c, n);
         __asm__ volatile("" : : "r"(dst.data()) : "memory");
+    });
+    snprintf(name, sizeof name, "fresh_%s/ref", tag);
+    measure(name, n, [&] {
+        uint8_t *p = static_cast<uint8_t *>(malloc(n));
+        memset(p, ++c, n);
+        __asm__ volatile("" : : "r"(p) : "memory");
+        free(p);
     });
 }
 

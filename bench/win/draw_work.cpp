@@ -122,6 +122,22 @@ static void box_rows()
     host_screen s(640, 480);
     int32_t c = 0;
     measure("boxes/qv", items, [&] { boxes(s, v, c = (c + 1) & 255); });
+    /* the bytes the library writes, in its order: the top and bottom rows,
+     * then the two columns down the rows between them */
+    measure("boxes/bytes", items, [&] {
+        c = (c + 1) & 255;
+        for (const seg &b : v) {
+            const int32_t l = std::min(b.x0, b.x1), r = std::max(b.x0, b.x1);
+            const int32_t t = std::min(b.y0, b.y1), d = std::max(b.y0, b.y1);
+            memset(s.row(t) + l, c, r - l + 1);
+            memset(s.row(d) + l, c, r - l + 1);
+            for (int32_t y = t + 1; y < d; y++) {
+                uint8_t *p = s.row(y);
+                p[l] = static_cast<uint8_t>(c);
+                p[r] = static_cast<uint8_t>(c);
+            }
+        }
+    });
     /* the same boxes with their corners moved onto the screen's edges */
     const std::vector<seg> far = far_boxes();
     std::vector<seg> cut;
@@ -202,6 +218,9 @@ static void fill_rows()
         snprintf(name, sizeof name, "fill_%s/plain", j.tag);
         c = 1;
         measure(name, items, [&] { plain_span_fill(&b.rec, 1, 1, c ^= 3); });
+        snprintf(name, sizeof name, "fill_%s/span32", j.tag);
+        c = 1;
+        measure(name, items, [&] { span32_fill(b, 1, 1, c ^= 3); });
     }
 }
 

@@ -29,6 +29,10 @@ bool load_qv(const char *path);
 /* The bench host's screens are the native benchmarks' own. */
 typedef bench_screen host_screen;
 
+/* host_path: the processor path of the DLL timed (cpu_path of cpu.h),
+ * for the library code compiled into this host. */
+extern int host_path;
+
 /* lit: the pixels of the screen that are not index 0. */
 int64_t lit(host_screen &s);
 /* locks_set: entry i's lock byte set to value through the export, and in
@@ -36,12 +40,17 @@ int64_t lit(host_screen &s);
 void locks_set(int i, uint8_t value);
 extern uint8_t host_locks[256];
 
+/* span32_fill: the classic span fill of the four-connected region of
+ * (x, y) with index c (span_fill.cpp). */
+void span32_fill(host_screen &s, int32_t x, int32_t y, int32_t c);
+
 /* The workload groups, each recording its rows. */
 void run_copies();
 void run_slots();
 void run_draw();
 void run_palette();
 void run_scaling();
+void run_frame();
 
 /* plain_tables_ready: the sine and cosine tables the plain rotation reads. */
 bool plain_tables_ready();

@@ -1,4 +1,4 @@
-/* main.cpp: qv_bench_win DLL [--samples N] [--min-ms M] [--filter TEXT]
+/* main.cpp: qv_bench_win DLL [--samples N] [--min-ms M] [--batches K] [--filter TEXT]
  *
  * Times the workloads through the DLL's exports, beside copies of the same
  * bytes and the plain forms, in this one process; writes the rows as JSON
@@ -15,9 +15,14 @@
 
 /* cpu_context: what the processor reports and the path the library's
  * start-up rules pick from it: SSSE3, then SSE4.1, then AVX2 when the
- * system also saves the YMM state (XGETBV). */
-static std::string cpu_context()
+ * system also saves the YMM state (XGETBV); the bench's capped build
+ * (its file name ends in _sse2.dll) always runs SSE2. */
+int host_path;
+
+static std::string cpu_context(const char *dll)
 {
+    const char *slash = strrchr(dll, '\\'), *fwd = strrchr(dll, '/');
+    const char *dll_name = fwd > slash ? fwd + 1 : slash ? slash + 1 : dll;
     unsigned a = 0, b = 0, c = 0, d = 0;
     char vendor[13] = {0}, brand[49] = {0};
     __get_cpuid(0, &a, &b, &c, &d);
@@ -53,26 +58,29 @@ static std::string cpu_context()
                 path = "AVX2";
         }
     }
+    if (strstr(dll_name, "_sse2"))
+        path = "SSE2";
+    host_path = !strcmp(path, "SSE2") ? 0 : !strcmp(path, "SSSE3") ? 1 : !strcmp(path, "SSE4.1") ? 2 : 3;
     const char *bp = brand;
     while (*bp == ' ')
         bp++;
     std::string b_trim(bp);
     while (!b_trim.empty() && b_trim.back() == ' ')
         b_trim.pop_back();
-    char s[640];
+    char s[768];
     snprintf(s, sizeof s,
              "{\"host\": \"qv_bench_win\", \"vendor\": \"%s\", \"brand\": \"%s\", \"sse2\": %d, \"ssse3\": %d, "
              "\"sse41\": %d, \"avx\": %d, \"osxsave\": %d, \"ymm_saved\": %d, \"avx2\": %d, \"path\": \"%s\", "
-             "\"ticks_per_second\": %.0f, \"samples\": %d, \"min_ms\": %g}",
+             "\"ticks_per_second\": %.0f, \"samples\": %d, \"min_ms\": %g, \"batches\": %d, \"dll\": \"%s\"}",
              vendor, b_trim.c_str(),
-             sse2, ssse3, sse41, avx, osxsave, ymm, avx2, path, ticks_per_second(), opts.samples, opts.min_ms);
+             sse2, ssse3, sse41, avx, osxsave, ymm, avx2, path, ticks_per_second(), opts.samples, opts.min_ms, opts.batches, dll_name);
     return s;
 }
 
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        fprintf(stderr, "usage: qv_bench_win DLL [--samples N] [--min-ms M] [--filter TEXT]\n");
+        fprintf(stderr, "usage: qv_bench_win DLL [--samples N] [--min-ms M] [--batches K] [--filter TEXT]\n");
         return 2;
     }
     for (int i = 2; i + 1 < argc; i += 2) {
@@ -80,11 +88,14 @@ int main(int argc, char **argv)
             opts.samples = atoi(argv[i + 1]) < 1 ? 1 : atoi(argv[i + 1]);
         else if (!strcmp(argv[i], "--min-ms"))
             opts.min_ms = atof(argv[i + 1]);
+        else if (!strcmp(argv[i], "--batches"))
+            opts.batches = atoi(argv[i + 1]) < 1 ? 1 : atoi(argv[i + 1]);
         else if (!strcmp(argv[i], "--filter"))
             opts.filter = argv[i + 1];
     }
     if (!load_qv(argv[1]) || !plain_tables_ready())
         return 2;
+    const std::string context = cpu_context(argv[1]);
     for (int pass = 1; pass <= opts.samples; pass++) {
         fprintf(stderr, "pass %d of %d\n", pass, opts.samples);
         run_copies();
@@ -92,7 +103,8 @@ int main(int argc, char **argv)
         run_draw();
         run_palette();
         run_scaling();
+        run_frame();
     }
-    write_json(stdout, cpu_context().c_str());
+    write_json(stdout, context.c_str());
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "../bench_data.h"
 #include "host.h"
+#include "slots/slots.h"
 #include "slots_plain.h"
 #include "timing.h"
 
@@ -111,6 +112,16 @@ static void packing(const char *tag, bool flat, int32_t w, int32_t h, bool with_
     snprintf(name, sizeof name, "unpack_%s_%s/qv", kind, tag);
     measure_split(name, n, [] { qv.gencode8(4, 0, 0, 0); }, [] { qv.gdecode8(4, 0, 0, 0); });
     qv.gfree8(4, 4, 0, 0);
+    /* the library's own kernels, compiled into this host for the DLL's
+     * path, on warm blocks: the rate without the commands' allocations */
+    nibbles_select(host_path);
+    std::vector<uint8_t> packed(static_cast<size_t>(n) + static_cast<size_t>(n) / 4 + 5), back(s.pixels.size());
+    snprintf(name, sizeof name, "pack_%s_%s/kernel", kind, tag);
+    measure(name, n, [&] { encode_nibbles(s.pixels.data(), static_cast<int32_t>(n), packed.data()); });
+    snprintf(name, sizeof name, "unpack_%s_%s/kernel", kind, tag);
+    measure(name, n, [&] { decode_nibbles(packed.data(), back.data()); });
+    if (back != s.pixels)
+        fprintf(stderr, "%s: the kernels do not give the picture back\n", name);
     if (!with_plain)
         return;
     const std::vector<uint8_t> form = plain_encode(s.pixels);

@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-timing_opts opts = {7, 2.0, nullptr};
+timing_opts opts = {5, 0.5, 5, nullptr};
 
 int64_t ticks_now()
 {

@@ -29,7 +29,11 @@ void init_module_state(void)
 
 bool module_attach(void)
 {
+#ifdef QV_PATH_SSE2
+    cpu_select(cpu_sse2); /* the bench's build that times the floor */
+#else
     cpu_select(cpu_detect());
+#endif
     init_dialog_buffers();
     init_module_state();
     if (dlg_state.dlg_dir && dlg_state.dlg_title && dlg_state.dlg_filter && rot_state.sin_table &&
