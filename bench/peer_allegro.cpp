@@ -19,7 +19,14 @@ bool al_start()
     set_color_depth(8);
     return true;
 }
-al_bmp *al_create(int w, int h) { return new al_bmp{create_bitmap_ex(8, w, h)}; }
+/* al_create: a cleared bitmap; Allegro leaves a new one's pixels as the
+ * allocator gave them, and the workloads count what a drawing lights. */
+al_bmp *al_create(int w, int h)
+{
+    BITMAP *b = create_bitmap_ex(8, w, h);
+    clear_bitmap(b);
+    return new al_bmp{b};
+}
 void al_destroy(al_bmp *b)
 {
     destroy_bitmap(b->b);
