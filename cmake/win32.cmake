@@ -55,6 +55,7 @@ target_include_directories(qv_pix8_faulty PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAK
 qv_dll(qv_pix8_sse2 ${QV_RELEASE_SOURCES} ${CMAKE_BINARY_DIR}/generated/qv_pix8_sse2.def)
 set_target_properties(qv_pix8_sse2 PROPERTIES EXCLUDE_FROM_ALL ON)
 target_compile_definitions(qv_pix8_sse2 PRIVATE QV_PATH_SSE2)
+target_include_directories(qv_pix8_sse2 PRIVATE ${CMAKE_BINARY_DIR}/generated)
 
 # The parts our hosts share: the 8-bit DIB screen and the PNG writer, with
 # zlib's static library, so that no host imports a DLL beyond the system's.
