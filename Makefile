@@ -18,7 +18,7 @@ BENCH_SAVE_BASELINE ?= 0
 # the system interpreter, which Debian's python3-matplotlib serves
 BENCH_PYTHON ?= /usr/bin/python3
 
-.PHONY: all setup dll native fuzzer fuzz test demo docs bench dist clean
+.PHONY: all setup dll native fuzzer fuzz test demo docs bench bench-load dist clean
 
 all: dll
 
@@ -68,6 +68,19 @@ bench: dll
 	@cmake --build $(B)/win32 --target qv_bench_win qv_pix8_sse2 -j $(JOBS)
 	@bash scripts/with-xvfb.sh bash scripts/bench-run.sh $(CURDIR)/$(B) $(BENCH_ROUNDS) $(BENCH_SAMPLES) $(BENCH_MIN_MS) $(BENCH_BATCHES) '$(BENCH_PEERS)'
 	@$(BENCH_PYTHON) scripts/bench_report.py $(B)/bench/rounds docs $(if $(filter 1,$(BENCH_SAVE_BASELINE)),--save-baseline)
+
+# How the timings move on a busy machine: BENCH_LOAD_PAIRS quiet and busy
+# runs of a few rows, BENCH_LOAD_BUSY busy loops beside the busy ones;
+# writes docs/bench_load.md. Run it on its own: it keeps every processor busy.
+BENCH_LOAD_PAIRS ?= 2
+BENCH_LOAD_BUSY ?= $(shell nproc)
+bench-load: dll
+	@bash scripts/setup.sh bench
+	@cmake -S . -B $(B)/bench -DCMAKE_TOOLCHAIN_FILE=cmake/linux-i686.cmake -DCMAKE_BUILD_TYPE=Release -DQV_SANITIZE=OFF -DQV_BENCH=ON >/dev/null
+	@cmake --build $(B)/bench -j $(JOBS)
+	@cmake --build $(B)/win32 --target qv_bench_win -j $(JOBS)
+	@bash scripts/with-xvfb.sh bash scripts/bench-load.sh $(CURDIR)/$(B) $(BENCH_LOAD_PAIRS) $(BENCH_LOAD_BUSY)
+	@$(BENCH_PYTHON) scripts/bench_report.py --load $(B)/bench/load docs
 
 # build/dist/qv_pix8-<version>.zip, the package for host authors
 dist: dll

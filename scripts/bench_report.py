@@ -3,6 +3,8 @@
 performance.png and scaling.png from the rounds of one `make bench`; with
 --save-baseline the DLL's medians also become docs/bench_baseline.json, the
 yardstick later runs are held to (no row more than 10 % slower).
+bench_report.py --load LOAD_DIR DOCS_DIR: docs/bench_load.md from the runs
+of `make bench-load` (how the timings move on a busy machine).
 bench_report.py --check DOCS_DIR [--rows FILE]: checks the report's words
 (bench/report_rows.json unless FILE) against the rows of the last run that
 DOCS_DIR records (bench_baseline.json and performance.md's every row).
@@ -611,6 +613,92 @@ def render(fig, run, docs, save_baseline):
     return out, met_count, targets
 
 
+LOAD_ROWS = (("rotate_64", "allegro_pivot"), ("rotate_256", "allegro_pivot"), ("fill_whole_640", "allegro"),
+             ("ellipse_r200", "allegro"), ("lines_640", "allegro"), ("sprite_key_32", "allegro_draw"),
+             ("nearest", "allegro"))
+
+
+def host_rows(path):
+    with open(path) as f:
+        return {b["name"]: b["median_ns"] for b in json.load(f)["benchmarks"]}
+
+
+def native_medians(path):
+    """{row: (ns per item by processor time, by the wall clock, ms per batch)}
+    of Google Benchmark's medians, as the earlier report read them."""
+    with open(path) as f:
+        data = json.load(f)
+    out = {}
+    for b in data["benchmarks"]:
+        if b.get("aggregate_name") != "median":
+            continue
+        name = "/".join(b["run_name"].split("/")[-2:])
+        items = b["items_per_second"] * b["cpu_time"] / 1e9
+        out[name] = (1e9 / b["items_per_second"], b["real_time"] / items, b["real_time"] / 1e6)
+    return out
+
+
+def native_share(path, row):
+    """The least share of the wall clock that one repetition of row got on
+    the processor, and its batch length in ms."""
+    with open(path) as f:
+        data = json.load(f)
+    reps = [b for b in data["benchmarks"] if b.get("run_type") == "iteration" and b["run_name"].endswith(row)]
+    return min(b["cpu_time"] / b["real_time"] for b in reps), statistics.median(
+        b["real_time"] * b["iterations"] / 1e6 for b in reps)
+
+
+def render_load(folder, docs):
+    pairs = sorted({int(re.findall(r"\d+", os.path.basename(d))[0]) for d in glob.glob(os.path.join(folder, "quiet_*"))})
+    out = ["# Timings on a busy machine", "",
+           "Written by `make bench-load` (scripts/bench-load.sh): a few rows timed quiet and then with as many busy "
+           "loops as the machine has logical processors, in pairs, by the method `make bench` uses now (a sample "
+           "the fastest of 5 batches of at least 0.5 ms, the peers' repetitions timed by the wall clock) and by the "
+           "earlier one (the DLL: the median of 7 batches of at least 2 ms; the peers: Google Benchmark's median "
+           "of 7 repetitions of at least 50 ms, its rate by processor time, as the earlier report read it). Each "
+           "figure is the busy run's time per item over the quiet run's: 1.00 is unmoved.", ""]
+    for k in pairs:
+        q, b = os.path.join(folder, f"quiet_{k}"), os.path.join(folder, f"busy_{k}")
+        if not os.path.exists(os.path.join(b, "dll_old.json")):
+            continue
+        load = {}
+        for d in (q, b):
+            try:
+                load[d] = open(os.path.join(d, "loadavg")).read().strip()
+            except OSError:
+                load[d] = "?"
+        dn = {d: host_rows(os.path.join(d, "dll_new.json")) for d in (q, b)}
+        do = {d: host_rows(os.path.join(d, "dll_old.json")) for d in (q, b)}
+        nn = {d: native_rows(os.path.join(d, "native_new.json"), 5)[1] for d in (q, b)}
+        no = {d: native_medians(os.path.join(d, "native_old.json")) for d in (q, b)}
+        out += [f"## Pair {k} (load average after the quiet run {load[q]}, after the busy run {load[b]})", "",
+                "| row | the DLL, earlier method | the DLL, now | the library natively, now | peer, earlier "
+                "method (processor time) | peer, earlier method by the wall clock | peer, now | the peer's batch "
+                "(ms) and its least processor share, busy |", "|---|---|---|---|---|---|---|---|"]
+
+        def rise(m, row, pick=None):
+            try:
+                a, c = m[b][row], m[q][row]
+            except KeyError:
+                return "–"
+            if pick is not None:
+                a, c = a[pick], c[pick]
+            return f"{a / c:.2f}"
+        for work, peer in LOAD_ROWS:
+            mine, ref = f"{work}/qv", f"{work}/{peer}"
+            try:
+                share, batch = native_share(os.path.join(b, "native_new.json"), ref)
+                cell = f"{batch:.2g} ms, {share * 100:.0f} %"
+            except ValueError:
+                cell = "–"
+            out.append(f"| {work} ({peer}) | {rise(do, mine)} | {rise(dn, mine)} | {rise(nn, mine)} | "
+                       f"{rise(no, ref, 0)} | {rise(no, ref, 1)} | {rise(nn, ref)} | {cell} |")
+        out.append("")
+    with open(os.path.join(docs, "bench_load.md"), "w") as f:
+        f.write("\n".join(out) + "\n")
+    print(f"bench: wrote {docs}/bench_load.md ({len(pairs)} pairs)")
+
+
 def check(args):
     rows_path = args[args.index("--rows") + 1] if "--rows" in args else ROWS_FILE
     docs = [a for a in args if a not in ("--check", "--rows", rows_path)][0]
@@ -625,6 +713,9 @@ def check(args):
 def main():
     if "--check" in sys.argv[1:]:
         sys.exit(check(sys.argv[1:]))
+    if sys.argv[1:2] == ["--load"]:
+        render_load(sys.argv[2], sys.argv[3])
+        return
     args = [a for a in sys.argv[1:] if a != "--save-baseline"]
     save_baseline = "--save-baseline" in sys.argv[1:]
     folder, docs = args[0], args[1]
