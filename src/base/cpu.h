@@ -18,6 +18,13 @@ enum cpu_path {
 /* cpu_detect: the best path this processor and system can run. */
 int cpu_detect(void);
 
+/* cpu_fast_strings: the processor's rep movsb moves a long block in whole
+ * cache lines (ERMSB, CPUID leaf 7), writing them without reading them
+ * first. Every processor with it also runs the AVX2 path or comes close;
+ * only that path uses it, so the SSE2 floor stays what an old processor
+ * runs. */
+bool cpu_fast_strings(void);
+
 const char *cpu_path_name(int path);
 
 #endif

@@ -33,6 +33,15 @@ int cpu_detect(void)
     return path;
 }
 
+bool cpu_fast_strings(void)
+{
+    unsigned a, b, c, d;
+    if (__get_cpuid_max(0, nullptr) < 7)
+        return false;
+    __cpuid_count(7, 0, a, b, c, d);
+    return (b >> 9) & 1;
+}
+
 const char *cpu_path_name(int path)
 {
     switch (path) {

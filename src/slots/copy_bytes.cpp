@@ -87,6 +87,21 @@ __attribute__((target("avx2"))) static void copy_avx2(uint8_t *dst, const uint8_
     _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + n - 32), tail);
 }
 
+/* copy_avx2_strings: blocks of a megabyte or more, twice the L2 cache of
+ * common processors and so bound for the L3 or memory, by rep movsb on a
+ * processor with fast strings, whose whole-line writes skip the reads for
+ * ownership that vector stores make; smaller blocks by the AVX2 form. */
+enum { strings_from = 1 << 20 };
+
+__attribute__((target("avx2"))) static void copy_avx2_strings(uint8_t *dst, const uint8_t *src, size_t n)
+{
+    if (n < strings_from) {
+        copy_avx2(dst, src, n);
+        return;
+    }
+    __asm__ volatile("rep movsb" : "+D"(dst), "+S"(src), "+c"(n) : : "memory");
+}
+
 /* The row loops inside each form, so that a small sprite pays no call per
  * row; rows of 16 to 32 bytes, the common small sprites, are two
  * overlapping vectors each. */
@@ -136,6 +151,6 @@ void (*copy_rows)(uint8_t *dst, int32_t dst_step, const uint8_t *src, int32_t sr
 
 void copy_bytes_select(int path)
 {
-    copy_bytes = path >= cpu_avx2 ? copy_avx2 : copy_sse2;
+    copy_bytes = path < cpu_avx2 ? copy_sse2 : cpu_fast_strings() ? copy_avx2_strings : copy_avx2;
     copy_rows = path >= cpu_avx2 ? rows_avx2 : rows_sse2;
 }

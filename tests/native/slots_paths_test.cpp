@@ -88,6 +88,32 @@ TEST(SlotPaths, KeepAndDrawBackMatchThePlainForms)
     });
 }
 
+/* Whole screens of two megabytes, past the size from which a block may be
+ * moved by the processor's string copy, kept and drawn back opaquely. */
+TEST(SlotPaths, WholeScreensPastTheCachesMatchThePlainForms)
+{
+    each_path([](int) {
+        std::mt19937 rng(1209);
+        for (const int32_t w : {1920, 1031}) {
+            const int32_t h = 1080;
+            test_screen from(w, h), s(w, h), want(w, h);
+            fill_random(from, rng);
+            qv_gmode8(-1, 0, 0, 0);
+            ASSERT_EQ(qv_gkeep8(from.word(), 7, 0, 0), 0);
+            std::vector<uint8_t> slot(static_cast<size_t>(w) * h);
+            plain_keep(slot, w, h, from.rec);
+            ASSERT_EQ(slot_bytes(7, slot.size()), slot) << "keep " << w;
+            fill_random(s, rng);
+            memcpy(want.pixels(), s.pixels(), s.size());
+            ASSERT_EQ(qv_grtn8(s.word(), 7, 0, 0), 0);
+            plain_return(want.rec, slot, w, h, false, 0);
+            ASSERT_EQ(screen_bytes(s), screen_bytes(want)) << "draw-back " << w;
+            ASSERT_TRUE(s.guards_intact());
+        }
+        qv_gfree8(7, 7, 0, 0);
+    });
+}
+
 /* Turned draws at the quarter turns (tiled copies) and at any other angle,
  * slots of odd and even sides, centres inside and outside the slot, the
  * square across the screen's edges. */
