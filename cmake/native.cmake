@@ -80,7 +80,7 @@ if(NOT QV_BENCH)
   set(qv_report_check /usr/bin/python3 ${CMAKE_SOURCE_DIR}/scripts/bench_report.py --check ${CMAKE_SOURCE_DIR}/docs)
   add_test(NAME bench.report_rows COMMAND ${qv_report_check})
   add_test(NAME bench.report_rows_faults COMMAND ${qv_report_check} --rows ${CMAKE_SOURCE_DIR}/tests/bench/bad_rows.json)
-  set_tests_properties(bench.report_rows_faults PROPERTIES PASS_REGULAR_EXPRESSION "bench_report: 8 problems in")
+  set_tests_properties(bench.report_rows_faults PROPERTIES PASS_REGULAR_EXPRESSION "bench_report: 9 problems in")
 
   # A minute of the command fuzzer over the seed corpus.
   if(QV_FUZZ_DIR)

@@ -59,6 +59,9 @@ def load_words(path):
             return texts[m.group(1)]
         return re.sub(r"\{(\w+)\}", one, text)
 
+    # a shared text may name others; two rounds fill texts named in texts
+    for _ in range(2):
+        texts = {k: re.sub(r"\{(\w+)\}", lambda m: texts.get(m.group(1), m.group(0)), v) for k, v in texts.items()}
     for part in ("ratios", "floors"):
         for e in words.get(part, []):
             for field in ("how", "limit", "why"):
@@ -131,7 +134,7 @@ def load_rounds(folder):
     """[{path: {row: ns per item}}] per round (the DLL's rows and the native
     peers' under each path), the Windows contexts by path, the native
     context and the scaling series."""
-    rounds, win_ctx, native_ctx, series = [], {}, {}, {}
+    rounds, win_ctx, native_ctx, series, natives = [], {}, {}, {}, set()
     for path in sorted(glob.glob(os.path.join(folder, "win_*.json")),
                        key=lambda p: int(re.findall(r"\d+", os.path.basename(p))[0])):
         n = re.findall(r"\d+", os.path.basename(path))[0]
@@ -152,11 +155,12 @@ def load_rounds(folder):
         native = os.path.join(folder, f"native_{n}.json")
         if os.path.exists(native):
             native_ctx, peers = native_rows(native, win_ctx.get("win", {}).get("batches", 1))
+            natives.update(peers)
             for ns in per_path.values():
                 for name, v in peers.items():
                     ns.setdefault(name, v)
         rounds.append(per_path)
-    return rounds, win_ctx, native_ctx, series
+    return rounds, win_ctx, native_ctx, series, natives
 
 
 def spread(values):
@@ -348,13 +352,14 @@ def bends(pts):
 
 def load(folder, rows_path):
     """The rounds of one run and the report's words."""
-    rounds, win_ctx, native_ctx, series = load_rounds(folder)
+    rounds, win_ctx, native_ctx, series, natives = load_rounds(folder)
     if not rounds:
         sys.exit(f"bench_report: no rounds in {folder}")
     words, problems = load_words(rows_path)
     if problems:
         sys.exit("bench_report: " + "; ".join(problems))
-    return {"rounds": rounds, "win_ctx": win_ctx, "native_ctx": native_ctx, "series": series, "words": words}
+    return {"rounds": rounds, "win_ctx": win_ctx, "native_ctx": native_ctx, "series": series, "words": words,
+            "natives": natives}
 
 
 def median_of(rounds, key, row):
@@ -444,7 +449,8 @@ def render_ratios(fig):
                      f"{fmt_ratio(s2)} | {target} | {yes} | {r['how']} |")
         if r["target"] is None:
             continue
-        refs.append(f"- **{r['label']}**: {r['ref']}. {r['why']}")
+        why = r["why"][:1].upper() + r["why"][1:]
+        refs.append(f"- **{r['label']}**: {r['ref']}. {why}.")
         if met(r):
             continue
         parts = []
@@ -592,6 +598,8 @@ def render(fig, run, docs, save_baseline):
            "searches, frames.", "",
            f"{met_count} of {targets} targets are met on both paths in this run.", "", "## What ran", ""]
     out += machine(run["win_ctx"], run["native_ctx"], len(run["rounds"]))
+    if run["words"].get("load"):
+        out += ["", "## On a busy machine", "", run["words"]["load"]]
     out += ["", "## Ratios", "", "![ratios](performance.png)", ""] + table
     out += ["", "## The reference of each target, and why it is the strongest one available", ""] + refs
     if notes:
@@ -606,7 +614,7 @@ def render(fig, run, docs, save_baseline):
     sse2 = fig["every"].get("sse2", {})
     for name, (m, lo, hi) in fig["every"]["win"].items():
         other = sse2.get(name)
-        native = not name.endswith(("/qv", "/ref", "/plain", "/span32", "/bytes", "/kernel"))
+        native = name in run["natives"]
         cell = "(native, as dispatched)" if native else (
             f"{fmt_ns(other[0])} ({fmt_ns(other[1])} … {fmt_ns(other[2])})" if other else "–")
         out.append(f"| {name} | {fmt_ns(m)} ({fmt_ns(lo)} … {fmt_ns(hi)}) | {cell} | {fmt_rate(m)} |")
