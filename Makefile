@@ -5,13 +5,13 @@ B := build
 # make bench: rounds (each the native peers, then the shipped DLL and its
 # SSE2 build under Wine), samples per row and round, the least length of
 # one timed batch in milliseconds, the batches a sample takes the fastest
-# of, and the native benchmarks that run (the peers; the native builds of
-# the library's own rows stay for profiling with perf)
+# of, and the native benchmarks that run (the peers and the clock probe;
+# the native builds of the library's own rows stay for profiling with perf)
 BENCH_ROUNDS ?= 5
 BENCH_SAMPLES ?= 5
 BENCH_MIN_MS ?= 0.5
 BENCH_BATCHES ?= 5
-BENCH_PEERS ?= /(allegro|sdl|opencv)
+BENCH_PEERS ?= /(allegro|sdl|opencv)|^clock/
 # BENCH_SAVE_BASELINE=1: this run's medians become docs/bench_baseline.json,
 # the yardstick later runs are held to
 BENCH_SAVE_BASELINE ?= 0

@@ -419,7 +419,22 @@ def compute(run, mhz):
     for key, _ in PATHS:
         names = set().union(*(r.get(key, {}) for r in rounds))
         every[key] = {n: spread([r[key][n] for r in rounds if n in r.get(key, {})]) for n in sorted(names)}
-    return {"ratios": ratios, "floors": floors, "curves": curves, "every": every, "mhz": mhz}
+    # the clock each process ran at, from its probe (clock_probe.h): one
+    # addition a cycle; the nominal clock where a run has no probe
+    clocks = {}
+    for key, _ in PATHS:
+        p = every[key].get("clock/probe")
+        clocks[key] = (1e3 / p[0], 1e3 / p[2], 1e3 / p[1]) if p else None
+    p = every["win"].get("clock/native")
+    clocks["native"] = (1e3 / p[0], 1e3 / p[2], 1e3 / p[1]) if p else None
+    return {"ratios": ratios, "floors": floors, "curves": curves, "every": every, "mhz": mhz, "clocks": clocks,
+            "natives": run["natives"]}
+
+
+def clock_mhz(fig, key, row):
+    """The clock a row ran at: its process's probe, median over the rounds."""
+    c = fig["clocks"].get("native" if row in fig["natives"] else key)
+    return c[0] if c else fig["mhz"]
 
 
 def path_met(p, target):
@@ -458,11 +473,12 @@ def render_ratios(fig):
             p = r.get(key)
             if not p or path_met(p, r["target"]):
                 continue
-            cyc = (f"{p['mine_ns'] * mhz / 1e3:.3g} cycles per item against {p['ref_ns'] * mhz / 1e3:.3g} for "
-                   f"{p['ref']}") if mhz else f"{p['mine_ns']:.3g} ns per item"
+            mine_mhz, ref_mhz = clock_mhz(fig, key, r["mine"]), clock_mhz(fig, key, p["ref"])
+            cyc = (f"{p['mine_ns'] * mine_mhz / 1e3:.3g} cycles per item at {mine_mhz:.0f} MHz against "
+                   f"{p['ref_ns'] * ref_mhz / 1e3:.3g} for {p['ref']} at {ref_mhz:.0f} MHz")
             parts.append(f"{name} {p['median']:.2f} (lowest round {p['low']:.2f}): {cyc}")
         notes.append(f"- **{r['label']}** (target {r['target']:g}; " + "; ".join(parts) +
-                     f", at {mhz:.0f} MHz). {r['limit'] or NO_RATIO_LIMIT}")
+                     f"). {r['limit'] or NO_RATIO_LIMIT}")
     return table, notes, refs
 
 
@@ -486,9 +502,10 @@ def render_floors(fig):
             cells.append("; ".join(extra))
             if f["floor"] is not None and not (p["median"] >= f["floor"] and p["low"] >= MARGIN * f["floor"]):
                 ok = False
+                at = clock_mhz(fig, key, f["row"])
                 missed.append(f"- **{f['label']}**, {name} ({p['median'] / 1e6:.0f} MB/s, lowest round "
                               f"{p['low'] / 1e6:.0f}, of {f['floor'] / 1e6:.0f}): "
-                              f"{1e9 / p['median'] * mhz / 1e3:.2f} cycles per byte at {mhz:.0f} MHz.")
+                              f"{1e9 / p['median'] * at / 1e3:.2f} cycles per byte at {at:.0f} MHz.")
         if not ok and f["limit"] and f["limit"] not in limits:
             limits.append(f["limit"])
         floor = "–" if f["floor"] is None else f"{f['floor'] / 1e6:.0f} MB/s"
@@ -598,6 +615,16 @@ def render(fig, run, docs, save_baseline):
            "searches, frames.", "",
            f"{met_count} of {targets} targets are met on both paths in this run.", "", "## What ran", ""]
     out += machine(run["win_ctx"], run["native_ctx"], len(run["rounds"]))
+    c = fig["clocks"]
+    if any(c.values()):
+        def ghz(v):
+            return f"{v[0] / 1e3:.2f} GHz ({v[1] / 1e3:.2f} … {v[2] / 1e3:.2f})" if v else "–"
+        out.append(f"- The clock each process ran at, from a chain of dependent additions (one a cycle) timed "
+                   f"like every row, median over the rounds (lowest … highest): the shipped DLL's processes "
+                   f"{ghz(c['win'])}, the SSE2 build's {ghz(c['sse2'])}, the native peers' {ghz(c['native'])}. "
+                   "Cycles per item below are at the clock of the process that ran the row. A ratio within one "
+                   "process does not depend on its clock; a ratio against a native peer does, when the clock moved "
+                   "between the two processes.")
     if run["words"].get("load"):
         out += ["", "## On a busy machine", "", run["words"]["load"]]
     out += ["", "## Ratios", "", "![ratios](performance.png)", ""] + table

@@ -51,6 +51,7 @@ void run_draw();
 void run_palette();
 void run_scaling();
 void run_frame();
+void run_clock();
 
 /* plain_tables_ready: the sine and cosine tables the plain rotation reads. */
 bool plain_tables_ready();

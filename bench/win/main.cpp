@@ -98,6 +98,7 @@ int main(int argc, char **argv)
     const std::string context = cpu_context(argv[1]);
     for (int pass = 1; pass <= opts.samples; pass++) {
         fprintf(stderr, "pass %d of %d\n", pass, opts.samples);
+        run_clock();
         run_copies();
         run_slots();
         run_draw();
