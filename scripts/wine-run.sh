@@ -43,4 +43,22 @@ case "${1:-}" in
   --stop) [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null || true; exit 0 ;;
 esac
 [ -f "$stamp" ] || init_prefix
-exec wine "$@"
+# The programs Wine starts for the session (services, devices, the desktop)
+# keep the standard error of the process that started them, for as long as
+# the session lasts. A caller that reads our standard error to its end (a
+# test runner, a captured subprocess) would wait on them long after the
+# program ended, so the program's standard error goes through a file.
+err=$(mktemp)
+trap 'rm -f "$err"' EXIT
+wine "$@" 2>"$err" <&0 &
+pid=$!
+trap 'kill -TERM "$pid" 2>/dev/null' TERM INT
+rc=0
+wait "$pid" || rc=$?
+# A signal ends the first wait early; the second waits for the program.
+if kill -0 "$pid" 2>/dev/null; then
+  rc=0
+  wait "$pid" || rc=$?
+fi
+cat "$err" >&2
+exit "$rc"
