@@ -38,10 +38,20 @@ static inline bool too_many_pixels(const screen_rec *s)
 }
 
 /* no_pixels: the word names no record, or a record whose pixels are missing
- * or cannot all lie in memory. */
+ * or cannot all lie in memory: low_word, bits_missing or too_many_pixels.
+ * It runs before every pixel a host sets or reads one call at a time, so
+ * the sides are read once and tested once for the two refusals that need
+ * both positive, and for positive sides a product that overflows 32 signed
+ * bits is exactly one of 2^31 or more. */
 static inline bool no_pixels(qv_word w)
 {
-    return low_word(static_cast<uint32_t>(w)) || bits_missing(word_screen(w)) || too_many_pixels(word_screen(w));
+    if (low_word(static_cast<uint32_t>(w)))
+        return true;
+    const screen_rec *s = word_screen(w);
+    if (s->width <= 0 || s->height <= 0)
+        return false;
+    int32_t count;
+    return low_pointer(s->bits) || __builtin_mul_overflow(s->width, s->height, &count);
 }
 
 /* no_colours: the word names no record, or a record without a colour table. */
