@@ -266,9 +266,12 @@ TEST(LowWords, AnEmptyScreenWithoutPixelBytesIsNotRefused)
 {
     test_screen full(8, 8, 3);
     ASSERT_EQ(qv_pdrop8(full.word(), 2, 2, 50), 0);
-    for (auto wh : {std::pair<int32_t, int32_t>{0, 5}, {5, 0}}) {
+    /* sides below 0 as well, even where their product would pass 2^31 */
+    for (auto wh : {std::pair<int32_t, int32_t>{0, 5}, {5, 0}, {-65536, -32768}, {INT32_MIN, -1}, {-1, 5}}) {
         SCOPED_TRACE(std::to_string(wh.first) + " x " + std::to_string(wh.second));
-        test_screen s(wh.first, wh.second);
+        test_screen s(0, 0);
+        s.rec.width = wh.first;
+        s.rec.height = wh.second;
         s.rec.bits = nullptr;
         EXPECT_EQ(qv_gkeep8(s.word(), 3, 4, 4), 0);
         EXPECT_EQ(slot_state.slot_table[3].kept, 1);
@@ -323,8 +326,8 @@ TEST(RecordSizes, ScreensOfTwoToThe31PixelsOrMoreAreRefused)
     memset(g.page(), 0x33, 4096);
     const struct {
         int32_t w, h;
-    } sizes[] = {{2, INT32_MAX}, {INT32_MAX, 2}, {65536, 65537},        {65536, 32768},
-                 {32768, 65536}, {46341, 46341}, {INT32_MAX, INT32_MAX}};
+    } sizes[] = {{2, INT32_MAX}, {INT32_MAX, 2},         {65536, 65537}, {65536, 32768}, {32768, 65536},
+                 {46341, 46341}, {INT32_MAX, INT32_MAX}, {2, 1 << 30},   {1 << 30, 2}};
     for (const low_row &r : rows) {
         if (r.at != at_bits)
             continue; /* the rows of the commands that address pixels */
@@ -349,15 +352,23 @@ TEST(RecordSizes, ScreensOfTwoToThe31PixelsOrMoreAreRefused)
             EXPECT_TRUE(module_bytes() == module) << "module state changed";
         }
     }
-    /* just below the limit the record is a screen: the first pixel byte is
+    /* below the limit the record is a screen, up to 2^31 - 1 pixels (a
+     * prime, so only as one row or one column): the first pixel byte is
      * that of (0, h - 1) */
-    screen_rec below = s.rec;
-    below.width = 65535;
-    below.height = 32768; /* 2^31 - 2^15 pixels */
-    below.bits = g.page();
-    EXPECT_EQ(qv_pset8(word_of(&below), 0, 32767, 77), 0);
-    EXPECT_EQ(g.page()[0], 77);
-    EXPECT_EQ(qv_pget8(word_of(&below), 0, 32767, 0), -77);
+    const struct {
+        int32_t w, h;
+    } below_sizes[] = {{65535, 32768}, {46340, 46341}, {1, INT32_MAX}, {INT32_MAX, 1}};
+    for (const auto &z : below_sizes) {
+        SCOPED_TRACE(std::to_string(z.w) + " x " + std::to_string(z.h));
+        screen_rec below = s.rec;
+        below.width = z.w;
+        below.height = z.h;
+        below.bits = g.page();
+        g.page()[0] = 0x33;
+        EXPECT_EQ(qv_pset8(word_of(&below), 0, z.h - 1, 77), 0);
+        EXPECT_EQ(g.page()[0], 77);
+        EXPECT_EQ(qv_pget8(word_of(&below), 0, z.h - 1, 0), -77);
+    }
 }
 
 /* The first address past the first 64 KiB is an address like any other: a

@@ -161,7 +161,7 @@ WIN_TEST(records_of_two_to_the_31_pixels_or_more_are_refused)
     CHECK_EQ(cmd("qv_rotset8", 3, 4, 3, 0), 0);
     const struct {
         int32_t w, h;
-    } sizes[] = {{2, 0x7FFFFFFF}, {65536, 65537}, {65536, 32768}};
+    } sizes[] = {{2, 0x7FFFFFFF}, {65536, 65537}, {65536, 32768}, {2, 0x40000000}};
     for (const low_row &r : rows) {
         if (r.at != at_bits)
             continue; /* the rows of the commands that address pixels */
