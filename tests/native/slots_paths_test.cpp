@@ -134,8 +134,10 @@ TEST(SlotPaths, TurnedDrawsMatchThePlainFormula)
             const int k = static_cast<int>(rng() % 256);
             ASSERT_EQ(qv_gkeep8(img.word(), k, 0, 0), 0);
             const std::vector<uint8_t> slot = screen_bytes(img);
-            const int32_t cx = round % 5 == 0 ? static_cast<int32_t>(rng() % 200) - 100 : static_cast<int32_t>(rng() % w);
-            const int32_t cy = round % 7 == 0 ? static_cast<int32_t>(rng() % 200) - 100 : static_cast<int32_t>(rng() % h);
+            const int32_t cx =
+                round % 5 == 0 ? static_cast<int32_t>(rng() % 200) - 100 : static_cast<int32_t>(rng() % w);
+            const int32_t cy =
+                round % 7 == 0 ? static_cast<int32_t>(rng() % 200) - 100 : static_cast<int32_t>(rng() % h);
             ASSERT_EQ(qv_rotset8(k, cx, cy, 0), 0);
             qv_gmode8(keyed ? key : -1, 0, 0, 0);
             test_screen s(sw, sh), want(sw, sh);
@@ -169,7 +171,10 @@ TEST(SlotPaths, CompressedFormMatchesThePlainForm)
                 switch (kind) {
                 case 0: p = static_cast<uint8_t>(rng()); break;
                 case 1: p = static_cast<uint8_t>(0x11 * (rng() % 3)); break;
-                case 2: p = rng() % 300 == 0 ? static_cast<uint8_t>(rng()) : run; run = p; break;
+                case 2:
+                    p = rng() % 300 == 0 ? static_cast<uint8_t>(rng()) : run;
+                    run = p;
+                    break;
                 case 3: p = static_cast<uint8_t>(rng() % 2 ? 0x10 : 0x01); break;
                 default: p = rng() % 8 == 0 ? static_cast<uint8_t>(rng()) : 0x44; break;
                 }
@@ -184,6 +189,61 @@ TEST(SlotPaths, CompressedFormMatchesThePlainForm)
             ASSERT_EQ(std::vector<uint8_t>(back.begin(), back.begin() + n), pixels) << n << " kind " << kind;
             for (size_t i = n; i < back.size(); i++)
                 ASSERT_EQ(back[i], 0xCC) << n << ": written past the pixels";
+        }
+    });
+}
+
+/* no_repeat_nibbles: n pixel bytes none of whose nibbles repeats the one
+ * before it, the longest form there is: it fills the room to its last
+ * byte. */
+static std::vector<uint8_t> no_repeat_nibbles(int32_t n, std::mt19937 &rng)
+{
+    std::vector<uint8_t> pixels(n);
+    int prev = 16;
+    for (auto &p : pixels) {
+        int hi, lo;
+        do
+            hi = static_cast<int>(rng() % 16);
+        while (hi == prev);
+        do
+            lo = static_cast<int>(rng() % 16);
+        while (lo == hi);
+        p = static_cast<uint8_t>(hi << 4 | lo);
+        prev = lo;
+    }
+    return pixels;
+}
+
+/* Short images, with the form in a block of exactly the room and the
+ * pixels in one of exactly n bytes, so that any write or read past them
+ * is caught: every length up to 80 (all of n mod 4 and of n mod 16, and
+ * the sizes below one group), each with no repeat at all, then with one
+ * repeated nibble at every place (the stream ends on every offset, and a
+ * half byte is pending at every place of a group), and with all nibbles
+ * repeating but one. */
+TEST(SlotPaths, ShortFormsAtTheEdgesOfTheRoomMatchThePlainForm)
+{
+    each_path([](int) {
+        std::mt19937 rng(1204);
+        for (int32_t n = 1; n <= 80; n++) {
+            std::vector<std::vector<uint8_t>> images = {no_repeat_nibbles(n, rng)};
+            for (int32_t i = 1; i < 2 * n; i++) {
+                std::vector<uint8_t> p = no_repeat_nibbles(n, rng);
+                const int v = (i % 2) ? p[i / 2] >> 4 : p[(i - 1) / 2] & 15; /* nibble i - 1 */
+                p[i / 2] = static_cast<uint8_t>((i % 2) ? (p[i / 2] & 0xF0) | v : (v << 4) | (p[i / 2] & 15));
+                images.push_back(p);
+                std::vector<uint8_t> flat(n, 0x77);
+                flat[i / 2] = static_cast<uint8_t>((i % 2) ? 0x75 : 0x57);
+                images.push_back(flat);
+            }
+            for (const auto &pixels : images) {
+                const std::vector<uint8_t> want = plain_encode(pixels);
+                std::vector<uint8_t> form(n + n / 4 + 5), back(n);
+                ASSERT_EQ(encode_nibbles(pixels.data(), n, form.data()), static_cast<int32_t>(want.size())) << n;
+                ASSERT_EQ(std::vector<uint8_t>(form.begin(), form.begin() + want.size()), want) << n;
+                ASSERT_EQ(decode_nibbles(want.data(), back.data()), n);
+                ASSERT_EQ(back, pixels) << n;
+            }
         }
     });
 }
