@@ -64,6 +64,10 @@ struct fill_job {
     int rare;             /* the index set aside, or -1 */
     uint32_t rare_count;
     uint32_t rare_at[rare_room]; /* byte offsets of its pixels */
+    /* the last run filled: row done_y (-1 before the first), columns
+     * done_l ... done_r. A pixel that leaves the old index never gets it
+     * back while the fill runs, so these columns stay free of it. */
+    int32_t done_y, done_l, done_r;
 };
 
 /* row_of: the first pixel byte of row y. */
@@ -366,6 +370,104 @@ static QV_HOT bool narrow_step(fill_job *job, const fill_seed &seed, uint8_t *ro
     return true;
 }
 
+/* push_starts: a seed at every run of the old pixels old (bit k: column
+ * base + k) that starts in this block, its carry (the column left of bit 0
+ * held one, in the same run) standing for a run already queued. */
+static QV_HOT void push_starts(fill_job *job, uint32_t old, uint32_t *carry, int32_t base, int32_t y)
+{
+    for (uint32_t m = old & ~((old << 1) | *carry); m != 0; m &= m - 1)
+        store_seed(job, base + __builtin_ctz(m), y);
+    *carry = old >> 15 & 1;
+}
+
+/* wide_step: the run of the old index at the seed, found and filled sixteen
+ * columns a step, the rows above and below compared in the same step, so
+ * that each row is read once for its runs and once more to be filled. A
+ * step near the right edge reads the last sixteen columns, shifted down.
+ * Where the last run filled lies in one of those rows, its columns hold no
+ * old pixel and are not read: over them, sixty-four columns at a time are
+ * written while they and the other row's are all of the old index and the
+ * other row's run is queued already. Needs a width of at least 16 and a
+ * row above and below. */
+static QV_HOT void wide_step(fill_job *job, const fill_seed &seed, uint8_t *row, __m128i t)
+{
+    const int32_t width = job->s->width, y = seed.y;
+    int32_t j = run_start(row, job->target, seed.x);
+    const int32_t l = j;
+    uint8_t *const above = row + width, *const below = row - width; /* rows are stored bottom-up */
+    /* the rows by what is known of them: near may be the last run's row,
+     * whose columns skip_lo ... skip_hi need no reading */
+    const bool below_done = job->done_y == y + 1;
+    const uint8_t *const near = below_done ? below : above, *const far = below_done ? above : below;
+    const int32_t near_y = below_done ? y + 1 : y - 1, far_y = below_done ? y - 1 : y + 1;
+    int32_t skip_lo = 1, skip_hi = 0; /* none */
+    if (below_done || job->done_y == y - 1) {
+        skip_lo = job->done_l;
+        skip_hi = job->done_r;
+    }
+    const __m128i fill = splat(job->fill);
+    const __m128i k0 = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    uint32_t near_carry = 0, far_carry = 0;
+    for (;;) {
+        while (j >= skip_lo && j + 63 <= skip_hi && j <= width - 64) {
+            const __m128i *v = (const __m128i *)(row + j), *f = (const __m128i *)(far + j);
+            const __m128i a = _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(v), t), _mm_cmpeq_epi8(_mm_loadu_si128(v + 1), t));
+            const __m128i b = _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(v + 2), t), _mm_cmpeq_epi8(_mm_loadu_si128(v + 3), t));
+            const __m128i c = _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(f), t), _mm_cmpeq_epi8(_mm_loadu_si128(f + 1), t));
+            const __m128i d = _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(f + 2), t), _mm_cmpeq_epi8(_mm_loadu_si128(f + 3), t));
+            if (_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d))) != 0xFFFF)
+                break;
+            __m128i *o = (__m128i *)(row + j);
+            _mm_storeu_si128(o, fill);
+            _mm_storeu_si128(o + 1, fill);
+            _mm_storeu_si128(o + 2, fill);
+            _mm_storeu_si128(o + 3, fill);
+            if (!far_carry)
+                store_seed(job, j, far_y); /* the other row's run starts here */
+            far_carry = 1;
+            near_carry = 0;
+            j += 64;
+        }
+        /* the same sixteen columns at a time up to the run's last block */
+        while (j >= skip_lo && j + 15 <= skip_hi && j < width - 16) {
+            const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(row + j)), t),
+                                               _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(far + j)), t));
+            if (_mm_movemask_epi8(both) != 0xFFFF)
+                break;
+            _mm_storeu_si128((__m128i *)(row + j), fill);
+            if (!far_carry)
+                store_seed(job, j, far_y);
+            far_carry = 1;
+            near_carry = 0;
+            j += 16;
+        }
+        const int32_t p = j <= width - 16 ? j : width - 16; /* the block read */
+        const uint32_t sh = (uint32_t)(j - p);               /* columns of it left of j */
+        const uint32_t old = (uint32_t)same16(row + p, t) >> sh;
+        const uint32_t n = (uint32_t)__builtin_ctz(~old); /* the run's columns in this block */
+        const uint32_t keep = (1u << n) - 1;
+        if (n == 16) {
+            _mm_storeu_si128((__m128i *)(row + j), fill);
+        } else {
+            const __m128i was = _mm_loadu_si128((const __m128i *)(row + p));
+            const __m128i in = _mm_and_si128(_mm_cmpgt_epi8(k0, splat(sh - 1)), _mm_cmplt_epi8(k0, splat(sh + n)));
+            _mm_storeu_si128((__m128i *)(row + p), _mm_or_si128(_mm_and_si128(in, fill), _mm_andnot_si128(in, was)));
+        }
+        if (p >= skip_lo && p + 15 <= skip_hi)
+            near_carry = 0;
+        else
+            push_starts(job, ((uint32_t)same16(near + p, t) >> sh) & keep, &near_carry, j, near_y);
+        push_starts(job, ((uint32_t)same16(far + p, t) >> sh) & keep, &far_carry, j, far_y);
+        if (n < 16 || j + 16 >= width) {
+            job->done_y = y;
+            job->done_l = l;
+            job->done_r = j + (int32_t)n - 1;
+            return;
+        }
+        j += 16;
+    }
+}
+
 /* drain: fills the queued runs and queues their neighbours until no seed
  * is left. */
 static void drain(fill_job *job)
@@ -381,8 +483,15 @@ static void drain(fill_job *job)
             continue;
         if (row[seed.x] != target)
             continue;
+        if (s->width >= 16 && seed.y > 0 && seed.y < s->height - 1) {
+            wide_step(job, seed, row, t);
+            continue;
+        }
         const int32_t l = run_start(row, target, seed.x);
         const int32_t r = fill_run(s, target, l, seed.y, job->fill);
+        job->done_y = seed.y;
+        job->done_l = l;
+        job->done_r = r;
         if (seed.y > 0)
             scan_row(job, seed.y - 1, l, r);
         if (seed.y + 1 < s->height)
@@ -455,6 +564,7 @@ int32_t fill8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
     job.spare_used = job.lost = false;
     job.rare = -1;
     job.rare_count = 0;
+    job.done_y = -1;
     push_span(&job, x, y);
     drain(&job);
     if (job.spare_used)
