@@ -10,6 +10,16 @@
  * filled does not depend on the order, and the newest seed lies in rows
  * just read, still in the cache.
  *
+ * A wide run is found, filled and the rows above and below compared for
+ * runs to queue in one pass (wide_step). Two facts carried from a step to
+ * the next keep a row of an open region from being read more than once.
+ * A pixel that leaves the old index never gets it back while the fill
+ * runs, so the columns of the last run filled are not read again when the
+ * run beside them is filled. And when the row beside a run was all of the
+ * old index over the run's columns, and its seed is the one taken next,
+ * its fill writes those columns without reading them. Each row is then
+ * read once, beside the run before it, and written once.
+ *
  * A seed whose run is already filled is dropped: the first seed of a run
  * filled all of it and scanned both neighbouring rows over all its columns.
  * Then every run is filled once and pushes each unfilled run it touches
@@ -68,6 +78,11 @@ struct fill_job {
      * done_l ... done_r. A pixel that leaves the old index never gets it
      * back while the fill runs, so these columns stay free of it. */
     int32_t done_y, done_l, done_r;
+    /* columns known_l ... known_r of row known_y are all of the old index,
+     * found so when the last wide run was filled beside them and good for
+     * the step after it only (wide_step); -1 when nothing is known, -2 once
+     * a run took the spare index while the step ran */
+    int32_t known_y, known_l, known_r;
 };
 
 /* row_of: the first pixel byte of row y. */
@@ -118,20 +133,34 @@ static inline unsigned same16(const uint8_t *p, __m128i t)
     return (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)p), t));
 }
 
-/* all_same64, none_same64: every byte, no byte of p[0 ... 63] equals t. */
-static inline bool all_same64(const uint8_t *p, __m128i t)
+/* same64v: 255 in byte k where p[k], p[k + 16], p[k + 32] and p[k + 48]
+ * all equal t. */
+static inline __m128i same64v(const uint8_t *p, __m128i t)
 {
     const __m128i *v = (const __m128i *)p;
     const __m128i a = _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(v), t), _mm_cmpeq_epi8(_mm_loadu_si128(v + 1), t));
     const __m128i b = _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(v + 2), t), _mm_cmpeq_epi8(_mm_loadu_si128(v + 3), t));
-    return _mm_movemask_epi8(_mm_and_si128(a, b)) == 0xFFFF;
+    return _mm_and_si128(a, b);
 }
+
+/* all_same64, none_same64: every byte, no byte of p[0 ... 63] equals t. */
+static inline bool all_same64(const uint8_t *p, __m128i t) { return _mm_movemask_epi8(same64v(p, t)) == 0xFFFF; }
 static inline bool none_same64(const uint8_t *p, __m128i t)
 {
     const __m128i *v = (const __m128i *)p;
     const __m128i a = _mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(v), t), _mm_cmpeq_epi8(_mm_loadu_si128(v + 1), t));
     const __m128i b = _mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(v + 2), t), _mm_cmpeq_epi8(_mm_loadu_si128(v + 3), t));
     return _mm_movemask_epi8(_mm_or_si128(a, b)) == 0;
+}
+
+/* put64: v in p[0 ... 63]. */
+static inline void put64(uint8_t *p, __m128i v)
+{
+    __m128i *o = (__m128i *)p;
+    _mm_storeu_si128(o, v);
+    _mm_storeu_si128(o + 1, v);
+    _mm_storeu_si128(o + 2, v);
+    _mm_storeu_si128(o + 3, v);
 }
 
 /* fill_run: from column x of row y to the right, every pixel of the old
@@ -159,11 +188,7 @@ static QV_HOT int32_t fill_run(const screen_rec *s, uint8_t target, int32_t x, i
     if (j >= s->width || row[j] != target)
         return x;
     while (j <= s->width - 64 && all_same64(row + j, t)) {
-        __m128i *o = (__m128i *)(row + j);
-        _mm_storeu_si128(o, fill);
-        _mm_storeu_si128(o + 1, fill);
-        _mm_storeu_si128(o + 2, fill);
-        _mm_storeu_si128(o + 3, fill);
+        put64(row + j, fill);
         j += 64;
     }
     while (j <= s->width - 16) {
@@ -195,6 +220,7 @@ static void no_room(fill_job *job, int32_t x, int32_t y)
     }
     fill_run(job->s, job->target, run_start(row_of(job->s, y), job->target, x), y, (uint8_t)job->spare);
     job->spare_used = true;
+    job->known_y = -2; /* the run may be the one wide_step found old */
 }
 
 /* store_seed: a seed into the ring, or the spill block once the ring is
@@ -380,19 +406,45 @@ static QV_HOT void push_starts(fill_job *job, uint32_t old, uint32_t *carry, int
     *carry = old >> 15 & 1;
 }
 
-/* wide_step: the run of the old index at the seed, found and filled sixteen
- * columns a step, the rows above and below compared in the same step, so
- * that each row is read once for its runs and once more to be filled. A
- * step near the right edge reads the last sixteen columns, shifted down.
- * Where the last run filled lies in one of those rows, its columns hold no
- * old pixel and are not read: over them, sixty-four columns at a time are
- * written while they and the other row's are all of the old index and the
- * other row's run is queued already. Needs a width of at least 16 and a
- * row above and below. */
-static QV_HOT void wide_step(fill_job *job, const fill_seed &seed, uint8_t *row, __m128i t)
+/* fill_beside, fill_both64, fill_both16: a run's columns from j on, in
+ * blocks starting at last at most, filled while the other row's columns
+ * are all old too (and the run's, but for fill_beside, which knows them
+ * old already); each returns the first column left. Loops of their own,
+ * so that the column stays in a register. */
+static QV_HOT int32_t fill_beside(uint8_t *row, const uint8_t *far, int32_t j, int32_t last, __m128i t, __m128i fill)
 {
-    const int32_t width = job->s->width, y = seed.y;
-    int32_t j = run_start(row, job->target, seed.x);
+    for (; j <= last && _mm_movemask_epi8(same64v(far + j, t)) == 0xFFFF; j += 64)
+        put64(row + j, fill);
+    return j;
+}
+static QV_HOT int32_t fill_both64(uint8_t *row, const uint8_t *far, int32_t j, int32_t last, __m128i t, __m128i fill)
+{
+    for (; j <= last && _mm_movemask_epi8(_mm_and_si128(same64v(row + j, t), same64v(far + j, t))) == 0xFFFF; j += 64)
+        put64(row + j, fill);
+    return j;
+}
+static QV_HOT int32_t fill_both16(uint8_t *row, const uint8_t *far, int32_t j, int32_t last, __m128i t, __m128i fill)
+{
+    for (; j <= last && (same16(row + j, t) & same16(far + j, t)) == 0xFFFF; j += 16)
+        _mm_storeu_si128((__m128i *)(row + j), fill);
+    return j;
+}
+
+/* wide_step: the run of the old index at the seed, found and filled sixteen
+ * columns a step, the rows above and below compared in the same step for
+ * the runs that touch it. A step near the right edge reads the last
+ * sixteen columns, shifted down. Where the last run filled lies in one of
+ * those rows, its columns hold no old pixel and are not read: over them,
+ * sixty-four columns at a time are written while the run and the other
+ * row go on, and where this row is known old (the step before found it so
+ * beside its run), only the other row is read. Needs a width of at least
+ * 16 and a row above and below. */
+static QV_HOT void wide_step(fill_job *job, int32_t x, int32_t y)
+{
+    const int32_t width = job->s->width;
+    uint8_t *const row = row_of(job->s, y);
+    const __m128i t = splat(job->target);
+    int32_t j = run_start(row, job->target, x);
     const int32_t l = j;
     uint8_t *const above = row + width, *const below = row - width; /* rows are stored bottom-up */
     /* the rows by what is known of them: near may be the last run's row,
@@ -405,41 +457,35 @@ static QV_HOT void wide_step(fill_job *job, const fill_seed &seed, uint8_t *row,
         skip_lo = job->done_l;
         skip_hi = job->done_r;
     }
+    /* the columns of this row known to be old, from the step before */
+    int32_t known_lo = 1, known_hi = 0;
+    if (job->known_y == y) {
+        known_lo = job->known_l;
+        known_hi = job->known_r;
+    }
+    job->known_y = -1;
     const __m128i fill = splat(job->fill);
     const __m128i k0 = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     uint32_t near_carry = 0, far_carry = 0;
+    bool far_whole = true; /* every column so far is old in the other row */
     for (;;) {
-        while (j >= skip_lo && j + 63 <= skip_hi && j <= width - 64) {
-            const __m128i *v = (const __m128i *)(row + j), *f = (const __m128i *)(far + j);
-            const __m128i a = _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(v), t), _mm_cmpeq_epi8(_mm_loadu_si128(v + 1), t));
-            const __m128i b = _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(v + 2), t), _mm_cmpeq_epi8(_mm_loadu_si128(v + 3), t));
-            const __m128i c = _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(f), t), _mm_cmpeq_epi8(_mm_loadu_si128(f + 1), t));
-            const __m128i d = _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(f + 2), t), _mm_cmpeq_epi8(_mm_loadu_si128(f + 3), t));
-            if (_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d))) != 0xFFFF)
-                break;
-            __m128i *o = (__m128i *)(row + j);
-            _mm_storeu_si128(o, fill);
-            _mm_storeu_si128(o + 1, fill);
-            _mm_storeu_si128(o + 2, fill);
-            _mm_storeu_si128(o + 3, fill);
-            if (!far_carry)
-                store_seed(job, j, far_y); /* the other row's run starts here */
-            far_carry = 1;
-            near_carry = 0;
-            j += 64;
-        }
-        /* the same sixteen columns at a time up to the run's last block */
-        while (j >= skip_lo && j + 15 <= skip_hi && j < width - 16) {
-            const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(row + j)), t),
-                                               _mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(far + j)), t));
-            if (_mm_movemask_epi8(both) != 0xFFFF)
-                break;
-            _mm_storeu_si128((__m128i *)(row + j), fill);
-            if (!far_carry)
-                store_seed(job, j, far_y);
-            far_carry = 1;
-            near_carry = 0;
-            j += 16;
+        /* columns up to end (end + 1 when none) where the other row needs
+         * no pushes but maybe the first */
+        const int32_t end = (skip_hi < width - 1 ? skip_hi : width - 1);
+        if (j >= skip_lo && j + 15 <= end) {
+            const int32_t from = j;
+            if (j >= known_lo)
+                j = fill_beside(row, far, j, (known_hi < end ? known_hi : end) - 63, t, fill);
+            j = fill_both64(row, far, j, end - 63, t, fill);
+            /* sixteen columns a step up to the run's last block, which is
+             * left to the general step below */
+            j = fill_both16(row, far, j, (end < width - 2 ? end : width - 2) - 15, t, fill);
+            if (j != from) {
+                if (!far_carry)
+                    store_seed(job, from, far_y); /* the other row's run starts here */
+                far_carry = 1;
+                near_carry = 0;
+            }
         }
         const int32_t p = j <= width - 16 ? j : width - 16; /* the block read */
         const uint32_t sh = (uint32_t)(j - p);               /* columns of it left of j */
@@ -457,11 +503,24 @@ static QV_HOT void wide_step(fill_job *job, const fill_seed &seed, uint8_t *row,
             near_carry = 0;
         else
             push_starts(job, ((uint32_t)same16(near + p, t) >> sh) & keep, &near_carry, j, near_y);
-        push_starts(job, ((uint32_t)same16(far + p, t) >> sh) & keep, &far_carry, j, far_y);
+        const uint32_t far_old = ((uint32_t)same16(far + p, t) >> sh) & keep;
+        far_whole = far_whole && far_old == keep;
+        push_starts(job, far_old, &far_carry, j, far_y);
         if (n < 16 || j + 16 >= width) {
+            const int32_t r = j + (int32_t)n - 1;
             job->done_y = y;
             job->done_l = l;
-            job->done_r = j + (int32_t)n - 1;
+            job->done_r = r;
+            /* the other row's seed on top of the ring is taken next, and
+             * its run, over 32 columns long, is not one narrow_step
+             * takes: the next step to write is the one for that row */
+            const fill_seed top = job->in_ring > 0 ? job->ring[job->in_ring - 1] : fill_seed{-1, -1};
+            if (far_whole && job->known_y == -1 && r - l >= 63 && far_y > 0 && far_y < job->s->height - 1 &&
+                top.y == far_y && top.x >= l && top.x <= r) {
+                job->known_y = far_y;
+                job->known_l = l;
+                job->known_r = r;
+            }
             return;
         }
         j += 16;
@@ -484,7 +543,7 @@ static void drain(fill_job *job)
         if (row[seed.x] != target)
             continue;
         if (s->width >= 16 && seed.y > 0 && seed.y < s->height - 1) {
-            wide_step(job, seed, row, t);
+            wide_step(job, seed.x, seed.y);
             continue;
         }
         const int32_t l = run_start(row, target, seed.x);
@@ -564,7 +623,7 @@ int32_t fill8(const screen_rec *s, int32_t x, int32_t y, int32_t colour)
     job.spare_used = job.lost = false;
     job.rare = -1;
     job.rare_count = 0;
-    job.done_y = -1;
+    job.done_y = job.known_y = -1;
     push_span(&job, x, y);
     drain(&job);
     if (job.spare_used)

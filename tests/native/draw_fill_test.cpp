@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "draw_compare.h"
+#include "draw_plain.h"
 #include "fixture.h"
 #include "base/heap.h"
 #include "maze.h"
@@ -483,6 +484,67 @@ TEST(Fill, NarrowRegionsMatchTheRegionSearch)
         ASSERT_EQ(region_filled(got, want, x, y, f), "")
             << "round " << round << " kind " << kind << ": " << w << "x" << h << " seed " << x << "," << y;
         ASSERT_EQ(refused_fills_the_same(got, start, x, y, f), "") << "round " << round;
+        ASSERT_TRUE(got.guards_intact());
+    }
+}
+
+/* open_screen: wide regions of index 0, the runs taken and the rows beside
+ * them compared sixteen and sixty-four columns at a time: rows open from
+ * edge to edge or broken by a few short walls anywhere, so that runs end at
+ * every column modulo 64 and at the screen's edges; or open rows between
+ * combs of posts, which keep more runs pending than the ring holds. */
+static void open_screen(lcg &g, test_screen &s, int kind)
+{
+    const int32_t w = s.rec.width, h = s.rec.height;
+    memset(s.pixels(), 0, s.size());
+    for (int32_t y = 0; y < h; y++) {
+        if (kind == 1 && y % 2) {
+            for (int32_t x = (int32_t)g.in(0, 1); x < w; x += (int32_t)g.in(2, 3))
+                s.at(x, y) = 1;
+            continue;
+        }
+        for (int64_t walls = g.next() % 3 == 0 ? 0 : g.in(1, 3); walls > 0; walls--) {
+            const int32_t at = (int32_t)g.in(0, w - 1), len = (int32_t)g.in(1, 3);
+            for (int32_t x = at; x < at + len && x < w; x++)
+                s.at(x, y) = (uint8_t)g.in(1, 2);
+        }
+    }
+}
+
+TEST(Fill, OpenRegionsMatchTheRegionSearchAndThePlainFill)
+{
+    lcg g(161664);
+    for (int round = 0; round < 600; round++) {
+        const int kind = round % 5 == 4;
+        const int32_t w = kind ? (int32_t)g.in(1000, 2100)
+                          : round % 3 == 0 ? (int32_t)(64 * g.in(1, 6) + g.in(-17, 17))
+                          : round % 3 == 1 ? (int32_t)g.in(1, 20)
+                                           : (int32_t)g.in(1, 400);
+        const int32_t h = kind ? (int32_t)g.in(3, 7) : (int32_t)g.in(1, 40);
+        if (w < 1)
+            continue;
+        test_screen got(w, h), want(w, h), plain(w, h);
+        open_screen(g, got, kind);
+        memcpy(want.pixels(), got.pixels(), got.size());
+        memcpy(plain.pixels(), got.pixels(), got.size());
+        int32_t x = (int32_t)g.in(0, w - 1), y = (int32_t)g.in(0, h - 1);
+        for (int tries = 0; tries < 50 && got.at(x, y) != 0; tries++) {
+            x = (int32_t)g.in(0, w - 1);
+            y = (int32_t)g.in(0, h - 1);
+        }
+        const uint8_t f = (uint8_t)(3 + g.next() % 2);
+        test_screen start(w, h);
+        memcpy(start.pixels(), want.pixels(), want.size());
+        heap_fail_countdown = kind && round % 2 ? (int)(g.next() % 3) : -1; /* runs taking the spare index */
+        ASSERT_EQ(qv_fill8(got.word(), x, y, f), 0);
+        heap_fail_countdown = -1;
+        ASSERT_EQ(region_filled(got, want, x, y, f), "")
+            << "round " << round << ": " << w << "x" << h << " seed " << x << "," << y;
+        ASSERT_EQ(refused_fills_the_same(got, start, x, y, f), "") << "round " << round;
+        if (!kind) { /* too few runs pending at once to overflow the plain fill's ring */
+            plain_span_fill(&plain.rec, x, y, f);
+            ASSERT_EQ(first_difference(got, plain), "") << "round " << round << ": " << w << "x" << h;
+        }
         ASSERT_TRUE(got.guards_intact());
     }
 }
