@@ -487,6 +487,8 @@ static QV_HOT void wide_step(fill_job *job, int32_t x, int32_t y)
                 near_carry = 0;
             }
         }
+        if (j == width)
+            break; /* the fast loops reached the edge */
         const int32_t p = j <= width - 16 ? j : width - 16; /* the block read */
         const uint32_t sh = (uint32_t)(j - p);               /* columns of it left of j */
         const uint32_t old = (uint32_t)same16(row + p, t) >> sh;
@@ -507,23 +509,24 @@ static QV_HOT void wide_step(fill_job *job, int32_t x, int32_t y)
         far_whole = far_whole && far_old == keep;
         push_starts(job, far_old, &far_carry, j, far_y);
         if (n < 16 || j + 16 >= width) {
-            const int32_t r = j + (int32_t)n - 1;
-            job->done_y = y;
-            job->done_l = l;
-            job->done_r = r;
-            /* the other row's seed on top of the ring is taken next, and
-             * its run, over 32 columns long, is not one narrow_step
-             * takes: the next step to write is the one for that row */
-            const fill_seed top = job->in_ring > 0 ? job->ring[job->in_ring - 1] : fill_seed{-1, -1};
-            if (far_whole && job->known_y == -1 && r - l >= 63 && far_y > 0 && far_y < job->s->height - 1 &&
-                top.y == far_y && top.x >= l && top.x <= r) {
-                job->known_y = far_y;
-                job->known_l = l;
-                job->known_r = r;
-            }
-            return;
+            j += (int32_t)n;
+            break;
         }
         j += 16;
+    }
+    const int32_t r = j - 1;
+    job->done_y = y;
+    job->done_l = l;
+    job->done_r = r;
+    /* the other row's seed on top of the ring is taken next, and its run,
+     * over 32 columns long, is not one narrow_step takes: the next step to
+     * write is the one for that row */
+    const fill_seed top = job->in_ring > 0 ? job->ring[job->in_ring - 1] : fill_seed{-1, -1};
+    if (far_whole && job->known_y == -1 && r - l >= 63 && far_y > 0 && far_y < job->s->height - 1 && top.y == far_y &&
+        top.x >= l && top.x <= r) {
+        job->known_y = far_y;
+        job->known_l = l;
+        job->known_r = r;
     }
 }
 

@@ -429,6 +429,17 @@ TEST(Fill, LongRunsWithHolesMatchTheRegionSearch)
     }
 }
 
+/* seed_on: a random pixel, drawn again (up to 50 times) until it holds v. */
+static void seed_on(lcg &g, test_screen &s, uint8_t v, int32_t &x, int32_t &y)
+{
+    x = (int32_t)g.in(0, s.rec.width - 1);
+    y = (int32_t)g.in(0, s.rec.height - 1);
+    for (int tries = 0; tries < 50 && s.at(x, y) != v; tries++) {
+        x = (int32_t)g.in(0, s.rec.width - 1);
+        y = (int32_t)g.in(0, s.rec.height - 1);
+    }
+}
+
 /* narrow_screen: regions of short runs, index 1 on 0: a maze of one-pixel
  * corridors (cells on even or odd columns and rows, so that corridors run
  * along the screen's edges or one pixel in), a comb of teeth hanging from
@@ -472,11 +483,8 @@ TEST(Fill, NarrowRegionsMatchTheRegionSearch)
         test_screen got(w, h), want(w, h);
         narrow_screen(g, got, kind);
         memcpy(want.pixels(), got.pixels(), got.size());
-        int32_t x = (int32_t)g.in(0, w - 1), y = (int32_t)g.in(0, h - 1);
-        for (int tries = 0; tries < 50 && got.at(x, y) != 1; tries++) {
-            x = (int32_t)g.in(0, w - 1);
-            y = (int32_t)g.in(0, h - 1);
-        }
+        int32_t x, y;
+        seed_on(g, got, 1, x, y);
         const uint8_t f = (uint8_t)(2 + g.next() % 2);
         test_screen start(w, h);
         memcpy(start.pixels(), want.pixels(), want.size());
@@ -527,11 +535,8 @@ TEST(Fill, OpenRegionsMatchTheRegionSearchAndThePlainFill)
         open_screen(g, got, kind);
         memcpy(want.pixels(), got.pixels(), got.size());
         memcpy(plain.pixels(), got.pixels(), got.size());
-        int32_t x = (int32_t)g.in(0, w - 1), y = (int32_t)g.in(0, h - 1);
-        for (int tries = 0; tries < 50 && got.at(x, y) != 0; tries++) {
-            x = (int32_t)g.in(0, w - 1);
-            y = (int32_t)g.in(0, h - 1);
-        }
+        int32_t x, y;
+        seed_on(g, got, 0, x, y);
         const uint8_t f = (uint8_t)(3 + g.next() % 2);
         test_screen start(w, h);
         memcpy(start.pixels(), want.pixels(), want.size());
