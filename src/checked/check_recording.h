@@ -27,7 +27,4 @@ void record_begin(const check_call &c);
 void record_end(const check_call &c, int32_t result);
 void record_refused(const check_call &c, int32_t result);
 
-/* The recording's default bound, in MiB. */
-enum { record_default_mib = 256 };
-
 #endif
