@@ -201,10 +201,11 @@ static bool rule_invbtn(const check_call &c)
     return true;
 }
 
-/* Only the modes that act on the window read the record at all. */
-static bool rule_show_win(const check_call &c)
+/* window_modes: only mode 0 and the one other mode that acts on the window
+ * read the record at all. */
+static bool window_modes(const check_call &c, qv_word other)
 {
-    if (c.w[1] != 0 && c.w[1] != 1)
+    if (c.w[1] != 0 && c.w[1] != other)
         return true;
     const screen_rec *s = record_of(c, mem_read);
     if (!s)
@@ -213,16 +214,9 @@ static bool rule_show_win(const check_call &c)
     return true;
 }
 
-static bool rule_tscreen(const check_call &c)
-{
-    if (c.w[1] != 0 && c.w[1] != 4)
-        return true;
-    const screen_rec *s = record_of(c, mem_read);
-    if (!s)
-        return false;
-    window_word(c, s);
-    return true;
-}
+static bool rule_show_win(const check_call &c) { return window_modes(c, 1); }
+
+static bool rule_tscreen(const check_call &c) { return window_modes(c, 4); }
 
 static bool rule_dialog(const check_call &c)
 {
