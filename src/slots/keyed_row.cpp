@@ -20,6 +20,16 @@ static inline void blend16(uint8_t *dst, const uint8_t *src, __m128i k)
                      _mm_or_si128(_mm_and_si128(hole, old), _mm_andnot_si128(hole, v)));
 }
 
+/* blend16_zero: blend16 for key 0, whose holes hold zero bytes already, so
+ * that the source needs no mask of its own: two logic steps, not three. */
+static inline void blend16_zero(uint8_t *dst, const uint8_t *src)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst));
+    const __m128i hole = _mm_cmpeq_epi8(v, _mm_setzero_si128());
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), _mm_or_si128(v, _mm_and_si128(hole, old)));
+}
+
 /* blend8: eight pixels in the low halves of the registers. */
 static inline void blend8(uint8_t *dst, const uint8_t *src, __m128i k)
 {
@@ -42,18 +52,34 @@ static inline void keyed_short(uint8_t *dst, const uint8_t *src, int32_t len, ui
         dst[i] = src[i] == key ? dst[i] : src[i];
 }
 
+/* step16: blend16, or blend16_zero when zero_key says the key is 0. */
+template <bool zero_key> static inline void step16(uint8_t *dst, const uint8_t *src, __m128i k)
+{
+    if (zero_key)
+        blend16_zero(dst, src);
+    else
+        blend16(dst, src, k);
+}
+
+/* row_steps: a row of at least 16 pixels. */
+template <bool zero_key> static inline void row_steps(uint8_t *dst, const uint8_t *src, int32_t len, __m128i k)
+{
+    int32_t i = 0;
+    for (; i + 16 <= len; i += 16)
+        step16<zero_key>(dst + i, src + i, k);
+    if (i < len)
+        step16<zero_key>(dst + len - 16, src + len - 16, k);
+}
+
 static void keyed_sse2(uint8_t *dst, const uint8_t *src, int32_t len, uint8_t key)
 {
     const __m128i k = _mm_set1_epi8(static_cast<char>(key));
-    if (len < 16) {
+    if (len < 16)
         keyed_short(dst, src, len, key, k);
-        return;
-    }
-    int32_t i = 0;
-    for (; i + 16 <= len; i += 16)
-        blend16(dst + i, src + i, k);
-    if (i < len)
-        blend16(dst + len - 16, src + len - 16, k);
+    else if (key == 0)
+        row_steps<true>(dst, src, len, k);
+    else
+        row_steps<false>(dst, src, len, k);
 }
 
 __attribute__((target("avx2"))) static void keyed_avx2(uint8_t *dst, const uint8_t *src, int32_t len, uint8_t key)
@@ -75,20 +101,38 @@ __attribute__((target("avx2"))) static void keyed_avx2(uint8_t *dst, const uint8
     }
 }
 
+/* rows_of: rows of at least 16 pixels, the key broadcast once for all of
+ * them; rows of 16 to 32 pixels, the common small sprites, take two
+ * overlapping steps each and no inner loop. */
+template <bool zero_key>
+static void rows_of(uint8_t *dst, int32_t dst_step, const uint8_t *src, int32_t src_step, int32_t len, int32_t rows,
+                    uint8_t key)
+{
+    const __m128i k = _mm_set1_epi8(static_cast<char>(key));
+    if (len <= 32) {
+        const int32_t tail = len - 16;
+        for (; rows > 0; rows--, dst += dst_step, src += src_step) {
+            step16<zero_key>(dst, src, k);
+            step16<zero_key>(dst + tail, src + tail, k);
+        }
+        return;
+    }
+    for (; rows > 0; rows--, dst += dst_step, src += src_step)
+        row_steps<zero_key>(dst, src, len, k);
+}
+
 /* The row loop inside each form, so that a small sprite pays no call per
  * row. */
 static void rows_sse2(uint8_t *dst, int32_t dst_step, const uint8_t *src, int32_t src_step, int32_t len, int32_t rows,
                       uint8_t key)
 {
-    if (len < 16 || len > 32) {
+    if (len < 16) {
         for (int32_t r = 0; r < rows; r++, dst += dst_step, src += src_step)
             keyed_sse2(dst, src, len, key);
-        return;
-    }
-    const __m128i k = _mm_set1_epi8(static_cast<char>(key));
-    for (int32_t r = 0; r < rows; r++, dst += dst_step, src += src_step) {
-        blend16(dst, src, k);
-        blend16(dst + len - 16, src + len - 16, k);
+    } else if (key == 0) {
+        rows_of<true>(dst, dst_step, src, src_step, len, rows, key);
+    } else {
+        rows_of<false>(dst, dst_step, src, src_step, len, rows, key);
     }
 }
 

@@ -88,6 +88,54 @@ TEST(SlotPaths, KeepAndDrawBackMatchThePlainForms)
     });
 }
 
+/* Keyed draw-backs of every width from 1 to 72 (each value mod 16 and 32,
+ * rows of exactly 16 and 32 among them), with index 0 transparent and with
+ * another index: wholly on the screen, cut by each of its edges, and as
+ * whole rows of both, drawn as one block. */
+TEST(SlotPaths, KeyedDrawBackAtEveryWidthMatchesThePlainForm)
+{
+    each_path([](int) {
+        std::mt19937 rng(1210);
+        for (const uint8_t key : {uint8_t{0}, uint8_t{0x5A}}) {
+            qv_gmode8(key, 0, 0, 0);
+            for (int32_t w = 1; w <= 72; w++) {
+                const int32_t h = w % 4 == 0 ? 32 : 1 + static_cast<int32_t>(rng() % 24);
+                test_screen img(w, h);
+                keyed_fill(img.pixels(), img.size(), rng, key);
+                ASSERT_EQ(qv_gkeep8(img.word(), 9, 0, 0), 0);
+                const std::vector<uint8_t> slot = screen_bytes(img);
+                const int32_t cut_x = w > 1 ? 1 + static_cast<int32_t>(rng() % (w - 1)) : 0;
+                const int32_t cut_y = h > 1 ? 1 + static_cast<int32_t>(rng() % (h - 1)) : 0;
+                const int32_t sw = 100, sh = 50;
+                const struct {
+                    int32_t sw, sh, x, y;
+                } places[] = {{sw, sh, 3, 5},
+                              {sw, sh, -cut_x, 5},
+                              {sw, sh, sw - w + cut_x, 5},
+                              {sw, sh, 3, -cut_y},
+                              {sw, sh, 3, sh - h + cut_y},
+                              {sw, sh, -cut_x, -cut_y},
+                              {w, h, 0, 0},
+                              {w, 2 * h, 0, h}};
+                for (const auto &p : places) {
+                    test_screen s(p.sw, p.sh), want(p.sw, p.sh);
+                    fill_random(s, rng);
+                    memcpy(want.pixels(), s.pixels(), s.size());
+                    s.rec.pos_x = want.rec.pos_x = p.x;
+                    s.rec.pos_y = want.rec.pos_y = p.y;
+                    ASSERT_EQ(qv_grtn8(s.word(), 9, 0, 0), 0);
+                    plain_return(want.rec, slot, w, h, true, key);
+                    ASSERT_EQ(screen_bytes(s), screen_bytes(want))
+                        << "key " << int{key} << ", " << w << " x " << h << " on " << p.sw << " x " << p.sh << " at "
+                        << p.x << "," << p.y;
+                    ASSERT_TRUE(s.guards_intact());
+                }
+            }
+        }
+        qv_gfree8(9, 9, 0, 0);
+    });
+}
+
 /* Whole screens of two megabytes, past the size from which a block may be
  * moved by the processor's string copy, kept and drawn back opaquely. */
 TEST(SlotPaths, WholeScreensPastTheCachesMatchThePlainForms)
