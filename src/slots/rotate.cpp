@@ -9,7 +9,10 @@
  * Along a row u and v are linear, so the columns whose sample lies inside
  * the slot form one run, whose ends follow from row to row by exact
  * quotients kept up to date; inside it u and v stay below 2^25 and step in
- * 32 bits.
+ * 32 bits. The quotients are kept in 32 bits too whenever the rows' first
+ * samples stay within 2^30 of the slot, which holds for every draw that
+ * lands any pixel: a run's first sample is within the square's width
+ * (< 2^16 pixels for sides up to 32767) of one inside the slot.
  *
  * Plain form: plain_rotate in tests/plain/slots_plain.cpp; compared in
  * slots_rotate_test.cpp and, on every processor path, slots_paths_test.cpp. */
@@ -136,14 +139,33 @@ struct offsets4 {
     __m128i u, v, du4, dv4, w;
 };
 
-static inline offsets4 offsets_from(const sample_run &r, int32_t w)
+/* run_steps: what offsets4 needs that is the same for every run of a draw:
+ * the four lanes' distances from the first sample, the step of four and
+ * the slot's width, so that a run starts with two broadcasts and two adds. */
+struct run_steps {
+    __m128i lane_u, lane_v, du4, dv4, w, key;
+};
+
+static run_steps steps_for(int32_t du, int32_t dv, int32_t w, uint8_t key)
+{
+    run_steps t;
+    t.key = _mm_set1_epi8(static_cast<char>(key));
+    t.lane_u = _mm_set_epi32(3 * du, 2 * du, du, 0);
+    t.lane_v = _mm_set_epi32(3 * dv, 2 * dv, dv, 0);
+    t.du4 = _mm_set1_epi32(4 * du);
+    t.dv4 = _mm_set1_epi32(4 * dv);
+    t.w = _mm_set1_epi32(w);
+    return t;
+}
+
+static inline offsets4 offsets_from(const sample_run &r, const run_steps &t)
 {
     offsets4 o;
-    o.u = _mm_set_epi32(r.u + 3 * r.du, r.u + 2 * r.du, r.u + r.du, r.u);
-    o.v = _mm_set_epi32(r.v + 3 * r.dv, r.v + 2 * r.dv, r.v + r.dv, r.v);
-    o.du4 = _mm_set1_epi32(4 * r.du);
-    o.dv4 = _mm_set1_epi32(4 * r.dv);
-    o.w = _mm_set1_epi32(w);
+    o.u = _mm_add_epi32(_mm_set1_epi32(r.u), t.lane_u);
+    o.v = _mm_add_epi32(_mm_set1_epi32(r.v), t.lane_v);
+    o.du4 = t.du4;
+    o.dv4 = t.dv4;
+    o.w = t.w;
     return o;
 }
 
@@ -188,13 +210,13 @@ static inline __m128i gather16(const uint8_t *top, const int32_t *off)
  * one store (keyed: blended with the screen's own bytes), so the screen
  * sees a store every sixteen pixels, not one a pixel; the rest four and
  * then one at a time. */
-template <bool keyed> static void sample(sample_run r, const uint8_t *top, int32_t w, uint8_t key)
+template <bool keyed>
+static inline __attribute__((always_inline)) void sample(sample_run r, const uint8_t *top, int32_t w, const run_steps &t, uint8_t key)
 {
     int32_t i = 0;
     if (r.count >= 8) {
-        offsets4 o = offsets_from(r, w);
+        offsets4 o = offsets_from(r, t);
         alignas(16) int32_t off[16];
-        const __m128i k = _mm_set1_epi8(static_cast<char>(key));
         for (; i + 16 <= r.count; i += 16) {
             next_offsets(o, off);
             next_offsets(o, off + 4);
@@ -203,7 +225,7 @@ template <bool keyed> static void sample(sample_run r, const uint8_t *top, int32
             __m128i v = gather16(top, off);
             __m128i *d = reinterpret_cast<__m128i *>(r.dst + i);
             if (keyed) {
-                const __m128i hole = _mm_cmpeq_epi8(v, k);
+                const __m128i hole = _mm_cmpeq_epi8(v, t.key);
                 v = _mm_or_si128(_mm_and_si128(hole, _mm_loadu_si128(d)), _mm_andnot_si128(hole, v));
             }
             _mm_storeu_si128(d, v);
@@ -220,6 +242,96 @@ template <bool keyed> static void sample(sample_run r, const uint8_t *top, int32
     }
     for (; i < r.count; i++, r.u += r.du, r.v += r.dv)
         put_sample<keyed>(r.dst + i, top[(r.u >> 10) - w * (r.v >> 10)], key);
+}
+
+/* edge32: a floor_walk narrowed to 32 bits, its correction taken without a
+ * branch: how often it falls due follows the angle, a pattern the branch
+ * predictor guesses badly. */
+struct edge32 {
+    int32_t q, dq, r, dr, d;
+};
+
+static edge32 edge_from(const floor_walk &f)
+{
+    return {static_cast<int32_t>(f.q), static_cast<int32_t>(f.dq), f.r, f.dr, f.d};
+}
+
+static inline void edge_next(edge32 &e)
+{
+    e.r += e.dr;
+    const int32_t over = -static_cast<int32_t>(e.r >= e.d);
+    e.r -= e.d & over;
+    e.q += e.dq - over;
+}
+
+/* fits_walk: p0 and top - p0 stay within 2^30 on every one of the rows, so
+ * that both floors of a coord_walk, their negations and a run's first
+ * sample position all fit in 32 bits. They move linearly, so the first and
+ * the last row bound them; top is at least 0. */
+static bool fits_walk(const coord_walk &c, int64_t rows)
+{
+    const int64_t lim = int64_t{1} << 30, last = c.p0 + (rows - 1) * c.step;
+    return c.dp != 0 && c.p0 >= -lim && c.p0 <= lim && last >= -lim && last <= lim && c.top - c.p0 <= lim &&
+           c.top - last <= lim;
+}
+
+/* A turned draw's rows away from the quarter turns, when fits_walk holds
+ * for both coordinates: each row's run is cut by four 32-bit edges, the
+ * first and last step of the run for u and for v, with no test of a step's
+ * sign a row. */
+struct turned_rows {
+    uint8_t *row; /* column 0 of the first row */
+    int32_t sw, rows, last_col, x0, du, dv, u0, v0, du_row, dv_row;
+    edge32 u_first, u_last, v_first, v_last;
+};
+
+static void first_last(const coord_walk &c, edge32 &first, edge32 &last)
+{
+    first = edge_from(c.dp > 0 ? c.below : c.above);
+    last = edge_from(c.dp > 0 ? c.above : c.below);
+}
+
+template <bool keyed>
+static void draw_turned_rows(turned_rows t, const uint8_t *top, int32_t w, const run_steps &steps, uint8_t key)
+{
+    for (int32_t y = 0; y < t.rows; y++) {
+        int32_t lo = -t.u_first.q, hi = t.u_last.q;
+        if (-t.v_first.q > lo)
+            lo = -t.v_first.q;
+        if (t.v_last.q < hi)
+            hi = t.v_last.q;
+        if (lo < 0)
+            lo = 0;
+        if (hi > t.last_col)
+            hi = t.last_col;
+        if (lo <= hi) {
+            sample_run run;
+            run.dst = t.row + t.x0 + lo;
+            run.count = hi - lo + 1;
+            /* inside the slot, so exact even where the wrapped sum is used */
+            run.u = static_cast<int32_t>(static_cast<uint32_t>(t.u0) + static_cast<uint32_t>(lo) * t.du);
+            run.v = static_cast<int32_t>(static_cast<uint32_t>(t.v0) + static_cast<uint32_t>(lo) * t.dv);
+            run.du = t.du;
+            run.dv = t.dv;
+            sample<keyed>(run, top, w, steps, key);
+        }
+        t.row -= t.sw;
+        t.u0 += t.du_row;
+        t.v0 += t.dv_row;
+        edge_next(t.u_first);
+        edge_next(t.u_last);
+        edge_next(t.v_first);
+        edge_next(t.v_last);
+    }
+}
+
+/* far_sample: sample for the 64-bit row loop, kept out of line so that the
+ * quarter turns' loop, which shares it, keeps its registers. */
+template <bool keyed>
+static __attribute__((noinline)) void far_sample(const sample_run &r, const uint8_t *top, int32_t w,
+                                                 const run_steps &t, uint8_t key)
+{
+    sample<keyed>(r, top, w, t, key);
 }
 
 /* grot8: the slot chosen by rotset8 drawn turned by a / 1024 of a full turn
@@ -272,6 +384,28 @@ int32_t grot8(screen_rec *s, int32_t a)
      * without a division per row. */
     coord_walk cu = coord_start(X * cb - (y0 - py) * sb + 1024 * cx, -sb, cb, u_top);
     coord_walk cv = coord_start(X * sb + (y0 - py) * cb + 1024 * cy, cb, sb, v_top);
+    const run_steps steps = steps_for(static_cast<int32_t>(cb), static_cast<int32_t>(sb), w, slot_state.trans_index);
+    if (!straight && fits_walk(cu, y1 - y0 + 1) && fits_walk(cv, y1 - y0 + 1)) {
+        turned_rows t;
+        t.row = s->bits + pixel_offset(sw, sh, 0, static_cast<int32_t>(y0));
+        t.sw = sw;
+        t.rows = static_cast<int32_t>(y1 - y0 + 1);
+        t.last_col = static_cast<int32_t>(x1 - x0);
+        t.x0 = static_cast<int32_t>(x0);
+        t.du = static_cast<int32_t>(cb);
+        t.dv = static_cast<int32_t>(sb);
+        t.u0 = static_cast<int32_t>(cu.p0);
+        t.v0 = static_cast<int32_t>(cv.p0);
+        t.du_row = static_cast<int32_t>(cu.step);
+        t.dv_row = static_cast<int32_t>(cv.step);
+        first_last(cu, t.u_first, t.u_last);
+        first_last(cv, t.v_first, t.v_last);
+        if (keyed)
+            draw_turned_rows<true>(t, top, w, steps, slot_state.trans_index);
+        else
+            draw_turned_rows<false>(t, top, w, steps, 0);
+        return 0;
+    }
     for (int64_t y = y0; y <= y1; y++, coord_next(cu), coord_next(cv)) {
         const int64_t u0 = cu.p0, v0 = cv.p0;
         int64_t lo = 0, hi = x1 - x0;
@@ -300,9 +434,9 @@ int32_t grot8(screen_rec *s, int32_t a)
             rect.rows = 1;
             rect.cols = run.count;
         } else if (keyed) {
-            sample<true>(run, top, w, slot_state.trans_index);
+            far_sample<true>(run, top, w, steps, slot_state.trans_index);
         } else {
-            sample<false>(run, top, w, 0);
+            far_sample<false>(run, top, w, steps, 0);
         }
     }
     if (rect.rows > 0)

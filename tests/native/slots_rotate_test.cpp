@@ -1,6 +1,9 @@
 /* slots_rotate_test.cpp: the radius of the turned square and the rotated
  * draw, against the placement rules and the plain formulas. */
+#include <stdint.h>
 #include <string.h>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -311,4 +314,62 @@ TEST(RotatedDraw, MatchesThePlainFormulasAtEveryAngle)
         }
     }
     EXPECT_GT(written, rounds * 50); /* the rounds draw, they do not only clip */
+}
+
+/* The row walks run in 32 bits while every row's first sample lies within
+ * 2^30 / 1024 slot pixels of the slot, in 64 bits past that. Centres at
+ * every scale, half of them 2^24 or more away, where the table's rounding
+ * carries the samples that far off, put draws on both sides of that line
+ * and right at it; slots up to 300 wide give long runs and their ends,
+ * angles at and beside the eighth turns runs that barely slope, and the
+ * middle placed anywhere from just off one edge to just off the other
+ * cuts the square at every edge. */
+TEST(RotatedDraw, MatchesThePlainFormulasAtEveryScaleOfCentre)
+{
+    std::mt19937 rng(3030);
+    int64_t written = 0;
+    const int rounds = 1500;
+    for (int round = 0; round < rounds; round++) {
+        const int32_t a = round % 3 == 0 ? static_cast<int32_t>(rng() % 1024)
+                                         : static_cast<int32_t>((128 * (rng() % 8) + 1024 + rng() % 7 - 3) % 1024);
+        const int32_t w = 1 + rng() % 300, h = 1 + rng() % (round % 4 == 0 ? 300 : 40);
+        const int32_t sw = 8 + rng() % 193, sh = 8 + rng() % 193;
+        std::mt19937 content(static_cast<uint32_t>(round));
+        keep_image(7, w, h, &content);
+        /* a magnitude of 2^k ... 2^(k+1), either sign, k from 0 to 30 and
+         * half the time from 24 up, where the walks reach 2^30 */
+        auto at_scale = [&rng]() {
+            const int64_t m = int64_t{1} << (rng() % 2 ? rng() % 31 : 24 + rng() % 7);
+            const int64_t v = std::min<int64_t>(m + rng() % m, INT32_MAX);
+            return static_cast<int32_t>(rng() % 2 ? v : -v);
+        };
+        const int32_t cx = round % 5 == 0 ? static_cast<int32_t>(rng() % w) : at_scale();
+        const int32_t cy = round % 5 == 1 ? static_cast<int32_t>(rng() % h) : at_scale();
+        qv_rotset8(7, cx, cy, 0);
+        const bool keyed = rng() % 2;
+        const uint8_t key = slot_state.slot_table[7].pixels[rng() % (w * h)];
+        qv_gmode8(keyed ? key : -1, 0, 0, 0);
+        const int64_t dx = w / 2 - static_cast<int64_t>(cx), dy = h / 2 - static_cast<int64_t>(cy);
+        const int64_t ox = (dx * rot_state.cos_table[a] - dy * rot_state.sin_table[a]) >> 10;
+        const int64_t oy = (dx * rot_state.sin_table[a] + dy * rot_state.cos_table[a]) >> 10;
+        const int64_t r = rot_state.rot_radius;
+        const int64_t mx = -r + static_cast<int64_t>(rng() % (sw + 2 * r + 1));
+        const int64_t my = -r + static_cast<int64_t>(rng() % (sh + 2 * r + 1));
+        const int64_t px = mx - ox, py = my - oy;
+        if (px != static_cast<int32_t>(px) || py != static_cast<int32_t>(py))
+            continue;
+        test_screen got(sw, sh), want(sw, sh);
+        fill_random(got, rng);
+        memcpy(want.pixels(), got.pixels(), got.size());
+        want.rec.pos_x = static_cast<int32_t>(px);
+        want.rec.pos_y = static_cast<int32_t>(py);
+        written += plain_rotate(want.rec, slot_bytes(7, static_cast<size_t>(w) * h), w, h, cx, cy,
+                                rot_state.rot_radius, a, keyed, key);
+        ASSERT_EQ(rotate_at(got, static_cast<int32_t>(px), static_cast<int32_t>(py), a), 0);
+        ASSERT_EQ(screen_bytes(got), screen_bytes(want))
+            << "angle " << a << " slot " << w << " x " << h << " centre " << cx << "," << cy << " at " << px << ","
+            << py << (keyed ? " keyed" : "");
+        ASSERT_TRUE(got.guards_intact());
+    }
+    EXPECT_GT(written, rounds * 200); /* the rounds draw, they do not only clip */
 }
