@@ -139,9 +139,10 @@ struct offsets4 {
     __m128i u, v, du4, dv4, w;
 };
 
-/* run_steps: what offsets4 needs that is the same for every run of a draw:
- * the four lanes' distances from the first sample, the step of four and
- * the slot's width, so that a run starts with two broadcasts and two adds. */
+/* run_steps: what a run needs that is the same for every run of a draw:
+ * the four lanes' distances from the first sample, the step of four, the
+ * slot's width and the key in every byte, so that a run starts with two
+ * broadcasts and two adds. */
 struct run_steps {
     __m128i lane_u, lane_v, du4, dv4, w, key;
 };
@@ -211,7 +212,8 @@ static inline __m128i gather16(const uint8_t *top, const int32_t *off)
  * sees a store every sixteen pixels, not one a pixel; the rest four and
  * then one at a time. */
 template <bool keyed>
-static inline __attribute__((always_inline)) void sample(sample_run r, const uint8_t *top, int32_t w, const run_steps &t, uint8_t key)
+static inline __attribute__((always_inline)) void sample(sample_run r, const uint8_t *top, int32_t w,
+                                                         const run_steps &t, uint8_t key)
 {
     int32_t i = 0;
     if (r.count >= 8) {
@@ -244,9 +246,8 @@ static inline __attribute__((always_inline)) void sample(sample_run r, const uin
         put_sample<keyed>(r.dst + i, top[(r.u >> 10) - w * (r.v >> 10)], key);
 }
 
-/* edge32: a floor_walk narrowed to 32 bits, its correction taken without a
- * branch: how often it falls due follows the angle, a pattern the branch
- * predictor guesses badly. */
+/* edge32: a floor_walk narrowed to 32 bits, its correction taken with a
+ * mask rather than a branch, as when it falls due follows the angle. */
 struct edge32 {
     int32_t q, dq, r, dr, d;
 };
@@ -280,7 +281,8 @@ static bool fits_walk(const coord_walk &c, int64_t rows)
  * first and last step of the run for u and for v, with no test of a step's
  * sign a row. */
 struct turned_rows {
-    uint8_t *row; /* column 0 of the first row */
+    uint8_t *bits;
+    uint32_t row; /* offset of column 0 of the first row; counts down */
     int32_t sw, rows, last_col, x0, du, dv, u0, v0, du_row, dv_row;
     edge32 u_first, u_last, v_first, v_last;
 };
@@ -306,7 +308,7 @@ static void draw_turned_rows(turned_rows t, const uint8_t *top, int32_t w, const
             hi = t.last_col;
         if (lo <= hi) {
             sample_run run;
-            run.dst = t.row + t.x0 + lo;
+            run.dst = t.bits + t.row + static_cast<uint32_t>(t.x0 + lo);
             run.count = hi - lo + 1;
             /* inside the slot, so exact even where the wrapped sum is used */
             run.u = static_cast<int32_t>(static_cast<uint32_t>(t.u0) + static_cast<uint32_t>(lo) * t.du);
@@ -315,7 +317,7 @@ static void draw_turned_rows(turned_rows t, const uint8_t *top, int32_t w, const
             run.dv = t.dv;
             sample<keyed>(run, top, w, steps, key);
         }
-        t.row -= t.sw;
+        t.row -= static_cast<uint32_t>(t.sw);
         t.u0 += t.du_row;
         t.v0 += t.dv_row;
         edge_next(t.u_first);
@@ -328,8 +330,8 @@ static void draw_turned_rows(turned_rows t, const uint8_t *top, int32_t w, const
 /* far_sample: sample for the 64-bit row loop, kept out of line so that the
  * quarter turns' loop, which shares it, keeps its registers. */
 template <bool keyed>
-static __attribute__((noinline)) void far_sample(const sample_run &r, const uint8_t *top, int32_t w,
-                                                 const run_steps &t, uint8_t key)
+static __attribute__((noinline)) void far_sample(const sample_run &r, const uint8_t *top, int32_t w, const run_steps &t,
+                                                 uint8_t key)
 {
     sample<keyed>(r, top, w, t, key);
 }
@@ -387,7 +389,8 @@ int32_t grot8(screen_rec *s, int32_t a)
     const run_steps steps = steps_for(static_cast<int32_t>(cb), static_cast<int32_t>(sb), w, slot_state.trans_index);
     if (!straight && fits_walk(cu, y1 - y0 + 1) && fits_walk(cv, y1 - y0 + 1)) {
         turned_rows t;
-        t.row = s->bits + pixel_offset(sw, sh, 0, static_cast<int32_t>(y0));
+        t.bits = s->bits;
+        t.row = pixel_offset(sw, sh, 0, static_cast<int32_t>(y0));
         t.sw = sw;
         t.rows = static_cast<int32_t>(y1 - y0 + 1);
         t.last_col = static_cast<int32_t>(x1 - x0);

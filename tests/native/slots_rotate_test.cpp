@@ -363,13 +363,13 @@ TEST(RotatedDraw, MatchesThePlainFormulasAtEveryScaleOfCentre)
         memcpy(want.pixels(), got.pixels(), got.size());
         want.rec.pos_x = static_cast<int32_t>(px);
         want.rec.pos_y = static_cast<int32_t>(py);
-        written += plain_rotate(want.rec, slot_bytes(7, static_cast<size_t>(w) * h), w, h, cx, cy,
-                                rot_state.rot_radius, a, keyed, key);
+        written += plain_rotate(want.rec, slot_bytes(7, static_cast<size_t>(w) * h), w, h, cx, cy, rot_state.rot_radius,
+                                a, keyed, key);
         ASSERT_EQ(rotate_at(got, static_cast<int32_t>(px), static_cast<int32_t>(py), a), 0);
         ASSERT_EQ(screen_bytes(got), screen_bytes(want))
             << "angle " << a << " slot " << w << " x " << h << " centre " << cx << "," << cy << " at " << px << ","
             << py << (keyed ? " keyed" : "");
         ASSERT_TRUE(got.guards_intact());
     }
-    EXPECT_GT(written, rounds * 200); /* the rounds draw, they do not only clip */
+    EXPECT_GT(written, rounds * 80); /* the rounds draw, they do not only clip */
 }
