@@ -255,6 +255,36 @@ TEST(RotatedDraw, ALargerSlotIsCutToTheOldSquare)
         }
 }
 
+/* turned_against_plain: slot 7, w x h, turned by a about (cx, cy) as set,
+ * its middle placed anywhere from just off one side of a sw x sh screen of
+ * random pixels to just off the other, against the plain form; adds the
+ * pixels the plain form wrote to written. */
+static void turned_against_plain(std::mt19937 &rng, int32_t a, int32_t w, int32_t h, int32_t sw, int32_t sh, int32_t cx,
+                                 int32_t cy, bool keyed, uint8_t key, int64_t &written)
+{
+    const int64_t dx = w / 2 - static_cast<int64_t>(cx), dy = h / 2 - static_cast<int64_t>(cy);
+    const int64_t ox = (dx * rot_state.cos_table[a] - dy * rot_state.sin_table[a]) >> 10;
+    const int64_t oy = (dx * rot_state.sin_table[a] + dy * rot_state.cos_table[a]) >> 10;
+    const int64_t r = rot_state.rot_radius;
+    const int64_t mx = -r + static_cast<int64_t>(rng() % (sw + 2 * r + 1));
+    const int64_t my = -r + static_cast<int64_t>(rng() % (sh + 2 * r + 1));
+    const int64_t px = mx - ox, py = my - oy;
+    if (px != static_cast<int32_t>(px) || py != static_cast<int32_t>(py))
+        return;
+    test_screen got(sw, sh), want(sw, sh);
+    fill_random(got, rng);
+    memcpy(want.pixels(), got.pixels(), got.size());
+    want.rec.pos_x = static_cast<int32_t>(px);
+    want.rec.pos_y = static_cast<int32_t>(py);
+    written += plain_rotate(want.rec, slot_bytes(7, static_cast<size_t>(w) * h), w, h, cx, cy, rot_state.rot_radius, a,
+                            keyed, key);
+    ASSERT_EQ(rotate_at(got, static_cast<int32_t>(px), static_cast<int32_t>(py), a), 0);
+    ASSERT_EQ(screen_bytes(got), screen_bytes(want))
+        << "angle " << a << " slot " << w << " x " << h << " centre " << cx << "," << cy << " at " << px << "," << py
+        << " radius " << rot_state.rot_radius << (keyed ? " keyed" : "");
+    ASSERT_TRUE(got.guards_intact());
+}
+
 /* Every angle, against the formulas worked pixel by pixel in 64 bits:
  * odd and even sizes, centres inside, outside and far outside the slot,
  * transparency on and off, squares partly off the screen, and slots
@@ -288,42 +318,22 @@ TEST(RotatedDraw, MatchesThePlainFormulasAtEveryAngle)
             const bool keyed = rng() % 2;
             const uint8_t key = slot_state.slot_table[7].pixels[rng() % (w * h)];
             qv_gmode8(keyed ? key : -1, 0, 0, 0);
-            /* place the middle of the turned slot anywhere from just off one
-             * side of the screen to just off the other */
-            const int64_t dx = w / 2 - static_cast<int64_t>(cx), dy = h / 2 - static_cast<int64_t>(cy);
-            const int64_t ox = (dx * rot_state.cos_table[a] - dy * rot_state.sin_table[a]) >> 10;
-            const int64_t oy = (dx * rot_state.sin_table[a] + dy * rot_state.cos_table[a]) >> 10;
-            const int64_t r = rot_state.rot_radius;
-            const int64_t mx = -r + static_cast<int64_t>(rng() % (sw + 2 * r + 1));
-            const int64_t my = -r + static_cast<int64_t>(rng() % (sh + 2 * r + 1));
-            const int64_t px = mx - ox, py = my - oy;
-            if (px != static_cast<int32_t>(px) || py != static_cast<int32_t>(py))
-                continue;
-            test_screen got(sw, sh), want(sw, sh);
-            fill_random(got, rng);
-            memcpy(want.pixels(), got.pixels(), got.size());
-            want.rec.pos_x = static_cast<int32_t>(px);
-            want.rec.pos_y = static_cast<int32_t>(py);
-            written += plain_rotate(want.rec, slot_bytes(7, static_cast<size_t>(w) * h), w, h, cx, cy,
-                                    rot_state.rot_radius, a, keyed, key);
-            ASSERT_EQ(rotate_at(got, static_cast<int32_t>(px), static_cast<int32_t>(py), a), 0);
-            ASSERT_EQ(screen_bytes(got), screen_bytes(want))
-                << "angle " << a << " slot " << w << " x " << h << " centre " << cx << "," << cy << " at " << px << ","
-                << py << " radius " << rot_state.rot_radius << (keyed ? " keyed" : "");
-            ASSERT_TRUE(got.guards_intact());
+            turned_against_plain(rng, a, w, h, sw, sh, cx, cy, keyed, key, written);
+            if (HasFatalFailure())
+                return;
         }
     }
     EXPECT_GT(written, rounds * 50); /* the rounds draw, they do not only clip */
 }
 
 /* The row walks run in 32 bits while every row's first sample lies within
- * 2^30 / 1024 slot pixels of the slot, in 64 bits past that. Centres at
- * every scale, half of them 2^24 or more away, where the table's rounding
- * carries the samples that far off, put draws on both sides of that line
- * and right at it; slots up to 300 wide give long runs and their ends,
- * angles at and beside the eighth turns runs that barely slope, and the
- * middle placed anywhere from just off one edge to just off the other
- * cuts the square at every edge. */
+ * 2^30 / 1024 slot pixels of the slot, and in 64 bits past that, where no
+ * sample lands in the slot. Centres at every scale, half of them 2^24 or
+ * more away, where the tables' rounding carries the samples that far off
+ * the square, put draws on both sides of that line; slots up to 300 wide
+ * give long runs and their ends, angles at and beside the eighth turns
+ * runs that barely slope, and the middle placed anywhere from just off one
+ * edge to just off the other cuts the square at every edge. */
 TEST(RotatedDraw, MatchesThePlainFormulasAtEveryScaleOfCentre)
 {
     std::mt19937 rng(3030);
@@ -337,7 +347,7 @@ TEST(RotatedDraw, MatchesThePlainFormulasAtEveryScaleOfCentre)
         std::mt19937 content(static_cast<uint32_t>(round));
         keep_image(7, w, h, &content);
         /* a magnitude of 2^k ... 2^(k+1), either sign, k from 0 to 30 and
-         * half the time from 24 up, where the walks reach 2^30 */
+         * half the time from 24 up, where the walks pass 2^30 */
         auto at_scale = [&rng]() {
             const int64_t m = int64_t{1} << (rng() % 2 ? rng() % 31 : 24 + rng() % 7);
             const int64_t v = std::min<int64_t>(m + rng() % m, INT32_MAX);
@@ -349,27 +359,9 @@ TEST(RotatedDraw, MatchesThePlainFormulasAtEveryScaleOfCentre)
         const bool keyed = rng() % 2;
         const uint8_t key = slot_state.slot_table[7].pixels[rng() % (w * h)];
         qv_gmode8(keyed ? key : -1, 0, 0, 0);
-        const int64_t dx = w / 2 - static_cast<int64_t>(cx), dy = h / 2 - static_cast<int64_t>(cy);
-        const int64_t ox = (dx * rot_state.cos_table[a] - dy * rot_state.sin_table[a]) >> 10;
-        const int64_t oy = (dx * rot_state.sin_table[a] + dy * rot_state.cos_table[a]) >> 10;
-        const int64_t r = rot_state.rot_radius;
-        const int64_t mx = -r + static_cast<int64_t>(rng() % (sw + 2 * r + 1));
-        const int64_t my = -r + static_cast<int64_t>(rng() % (sh + 2 * r + 1));
-        const int64_t px = mx - ox, py = my - oy;
-        if (px != static_cast<int32_t>(px) || py != static_cast<int32_t>(py))
-            continue;
-        test_screen got(sw, sh), want(sw, sh);
-        fill_random(got, rng);
-        memcpy(want.pixels(), got.pixels(), got.size());
-        want.rec.pos_x = static_cast<int32_t>(px);
-        want.rec.pos_y = static_cast<int32_t>(py);
-        written += plain_rotate(want.rec, slot_bytes(7, static_cast<size_t>(w) * h), w, h, cx, cy, rot_state.rot_radius,
-                                a, keyed, key);
-        ASSERT_EQ(rotate_at(got, static_cast<int32_t>(px), static_cast<int32_t>(py), a), 0);
-        ASSERT_EQ(screen_bytes(got), screen_bytes(want))
-            << "angle " << a << " slot " << w << " x " << h << " centre " << cx << "," << cy << " at " << px << ","
-            << py << (keyed ? " keyed" : "");
-        ASSERT_TRUE(got.guards_intact());
+        turned_against_plain(rng, a, w, h, sw, sh, cx, cy, keyed, key, written);
+        if (HasFatalFailure())
+            return;
     }
     EXPECT_GT(written, rounds * 80); /* the rounds draw, they do not only clip */
 }
