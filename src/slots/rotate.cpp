@@ -327,13 +327,13 @@ static void draw_turned_rows(turned_rows t, const uint8_t *top, int32_t w, const
     }
 }
 
-/* far_sample: sample for the 64-bit row loop, kept out of line so that the
- * quarter turns' loop, which shares it, keeps its registers. */
+/* far_sample: sample for the 64-bit row loop, kept out of line, with the
+ * steps set up a run, so that the quarter turns' loop, which shares it,
+ * keeps its registers. */
 template <bool keyed>
-static __attribute__((noinline)) void far_sample(const sample_run &r, const uint8_t *top, int32_t w, const run_steps &t,
-                                                 uint8_t key)
+static __attribute__((noinline)) void far_sample(const sample_run &r, const uint8_t *top, int32_t w, uint8_t key)
 {
-    sample<keyed>(r, top, w, t, key);
+    sample<keyed>(r, top, w, steps_for(r.du, r.dv, w, key), key);
 }
 
 /* grot8: the slot chosen by rotset8 drawn turned by a / 1024 of a full turn
@@ -386,8 +386,9 @@ int32_t grot8(screen_rec *s, int32_t a)
      * without a division per row. */
     coord_walk cu = coord_start(X * cb - (y0 - py) * sb + 1024 * cx, -sb, cb, u_top);
     coord_walk cv = coord_start(X * sb + (y0 - py) * cb + 1024 * cy, cb, sb, v_top);
-    const run_steps steps = steps_for(static_cast<int32_t>(cb), static_cast<int32_t>(sb), w, slot_state.trans_index);
     if (!straight && fits_walk(cu, y1 - y0 + 1) && fits_walk(cv, y1 - y0 + 1)) {
+        const run_steps steps =
+            steps_for(static_cast<int32_t>(cb), static_cast<int32_t>(sb), w, slot_state.trans_index);
         turned_rows t;
         t.bits = s->bits;
         t.row = pixel_offset(sw, sh, 0, static_cast<int32_t>(y0));
@@ -437,9 +438,9 @@ int32_t grot8(screen_rec *s, int32_t a)
             rect.rows = 1;
             rect.cols = run.count;
         } else if (keyed) {
-            far_sample<true>(run, top, w, steps, slot_state.trans_index);
+            far_sample<true>(run, top, w, slot_state.trans_index);
         } else {
-            far_sample<false>(run, top, w, steps, 0);
+            far_sample<false>(run, top, w, 0);
         }
     }
     if (rect.rows > 0)
